@@ -1,0 +1,34 @@
+# Two commands for a fresh Debian 12 machine:
+#   make run   build the toolkit and start it in a demo folder
+#   make test  build everything and run every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+DEMO := $(BUILD)/demo
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@sh tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p $(DEMO)
+	@cp $(BUILD)/share/tolmar.hlp $(BUILD)/share/tolmar.ndx $(DEMO)/
+	@cp -n data/samples/* $(DEMO)/ 2>/dev/null || true
+	@cd $(DEMO) && ../tolmar
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bench/tolmar_bench
+
+clean:
+	@rm -rf $(BUILD)

@@ -1,0 +1,94 @@
+// The clock in force: the system's local time of day, or a virtual clock
+// that only moves when told to (tests). Ticks follow the PC timer: 1193180 Hz
+// divided by 65536, counted from midnight.
+#include "platform/clock.h"
+
+#include "platform/keyboard.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+namespace tolmar::platform {
+namespace {
+
+constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
+constexpr int64_t kTimerHz = 1193180;
+constexpr int64_t kTimerDivisor = 65536;
+
+// Virtual time as milliseconds counted from the midnight before its start;
+// it never wraps, so whole seconds keep counting past midnight.
+std::atomic<bool> g_virtual{false};
+std::atomic<int64_t> g_virtual_ms{0};
+
+int64_t real_ms_since_midnight() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const int64_t seconds = local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    const int64_t ms = seconds * 1000 + now.tv_nsec / 1000000;
+    // A leap second (tm_sec 60) must not push the time into the next day.
+    return ms < kMsPerDay ? ms : kMsPerDay - 1;
+}
+
+}  // namespace
+
+int64_t clock_ms_since_midnight() {
+    if (g_virtual) return g_virtual_ms % kMsPerDay;
+    return real_ms_since_midnight();
+}
+
+// The count wraps to 0 when it reaches kTicksPerDay, as the BIOS count does,
+// which happens a few milliseconds before midnight.
+uint32_t clock_ticks() {
+    const int64_t ticks = clock_ms_since_midnight() * kTimerHz / kTimerDivisor / 1000;
+    return uint32_t(ticks % kTicksPerDay);
+}
+
+TimeOfDay clock_time_of_day() {
+    const int64_t ms = clock_ms_since_midnight();
+    TimeOfDay t;
+    t.hours = int(ms / 3600000);
+    t.minutes = int(ms / 60000 % 60);
+    t.seconds = int(ms / 1000 % 60);
+    t.hundredths = int(ms % 1000 / 10);
+    return t;
+}
+
+long clock_seconds() {
+    if (g_virtual) return long(g_virtual_ms / 1000);
+    return long(time(nullptr));
+}
+
+void clock_sleep_ms(int64_t ms) {
+    if (ms <= 0) return;
+    platform_before_wait();  // show what was drawn before the pause
+    if (g_virtual) {
+        clock_advance_ms(ms);
+        return;
+    }
+    timespec left{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+void clock_use_virtual(int64_t start_ms_since_midnight) {
+    const int64_t start = start_ms_since_midnight % kMsPerDay;
+    g_virtual_ms = start < 0 ? start + kMsPerDay : start;
+    g_virtual = true;
+}
+
+void clock_use_real() {
+    g_virtual = false;
+}
+
+bool clock_is_virtual() {
+    return g_virtual;
+}
+
+void clock_advance_ms(int64_t ms) {
+    if (ms > 0) g_virtual_ms += ms;
+}
+
+}  // namespace tolmar::platform

@@ -1,0 +1,30 @@
+// Where keys come from: the terminal (decoded escape sequences) or, in
+// tests, a script. The kit's key reader sits on top of this.
+#pragma once
+
+#include <functional>
+
+namespace tolmar::platform {
+
+// Reads one key, waiting at most timeout_ms (negative: no limit).
+// Returns the key code or kNoKey when the time ran out.
+using KeySource = std::function<int(int timeout_ms)>;
+
+void keyboard_set_source(KeySource source);
+
+// Blocking read of the next key; kNoKey only when timeout_ms >= 0 ran out.
+int keyboard_read(int timeout_ms = -1);
+
+// True when a key is waiting; never blocks. A key found is kept for the next read.
+bool keyboard_key_waiting();
+
+// True when Shift was held for the last key read (Shift+arrows).
+bool keyboard_shift_held();
+void keyboard_set_shift_held(bool held);
+
+// Called before the program waits (for a key or the clock), so what has
+// been drawn so far is shown. The terminal renderer installs its refresh.
+void platform_set_before_wait(std::function<void()> hook);
+void platform_before_wait();
+
+}  // namespace tolmar::platform

@@ -1,0 +1,57 @@
+// Pick lists: a window of (label, value) entries built from a four-part
+// header "ROW COL ROWS Title", with a movable highlight.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolmar::kit {
+
+constexpr size_t kPickListCapacity = 1000;  // most entries one list takes
+
+struct PickEntry {
+    std::string label;  // what the list shows
+    std::string value;  // what a field's buffer receives when it is picked
+};
+
+struct PickList {
+    int row = 0;  // screen position of the list window's top-left corner
+    int col = 0;
+    int max_rows = 1;  // most entries shown at once
+    std::string title;
+    std::vector<PickEntry> entries;
+};
+
+// Builds an empty list from its header, e.g. "2 18 8 Baud rate"; the title
+// is the text from the first letter on. False, the list untouched, when the
+// header lacks a part or asks for fewer than one row.
+bool picklist_from_header(PickList& list, std::string_view header);
+// Adds an entry at the end; false when the list holds kPickListCapacity entries.
+bool picklist_add(PickList& list, std::string_view label, std::string_view value);
+
+// The keys that move the highlight: previous, next, page up, page down.
+// Defaults: Home and End for previous and next, PgUp and PgDn for pages.
+void picklist_set_keys(int previous, int next, int page_up, int page_down);
+void picklist_reset_keys();
+
+// The keys that count as typing: the printable characters.
+bool is_ordinary_key(int key);
+
+// Result of running a list on its own.
+struct PickResult {
+    int index = -1;  // entry picked with Enter, -1 when closed with ESC
+    int key = 0;     // key that ended the list (13, 27, or the ordinary
+                     // character that closed it when typing_closes is set)
+};
+
+// Opens the list window with the highlight on the first entry (keys already
+// queued move it), runs it and closes it. With typing_closes, an ordinary
+// character closes the list and is returned in key with index -1. The window
+// sits at the list's corner, moved left or up where it would leave the
+// screen. An empty list opens nothing and gives index -1, key 0; a window
+// that cannot be opened gives index -1, key 27.
+PickResult picklist_run(const PickList& list, bool typing_closes = false);
+
+}  // namespace tolmar::kit

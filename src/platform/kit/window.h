@@ -1,0 +1,109 @@
+// Windows of the text-mode kit: bordered or plain rectangles stacked on the
+// screen model. Each window keeps its own cells, so closing, hiding, moving
+// or raising one shows again exactly what lies beneath it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolmar::kit {
+
+struct BorderSet {
+    uint8_t top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
+};
+extern const BorderSet kDoubleBorder;  // every window that is not a menu
+extern const BorderSet kSingleBorder;  // menus draw this box themselves
+extern const BorderSet kHelpBorder;    // double horizontal, single vertical
+
+// The six attributes of a colour set, by role.
+enum AttrRole { kBorderAttr = 0, kTitleAttr = 1, kTextAttr = 2, kFieldAttr = 3, kHighlightAttr = 4, kActiveAttr = 5 };
+using ColourSet = std::array<uint8_t, 6>;
+constexpr int kColourSetCount = 10;
+
+// Replaces all ten colour sets by the monochrome set (0x0F, 0x07, 0x07,
+// 0x01, 0x70, 0x0F), or puts the colour sets back.
+void colour_sets_use_monochrome();
+void colour_sets_use_colour();
+bool colour_sets_monochrome();
+const ColourSet& colour_set(int index);
+
+struct Window;
+
+constexpr int kSlotColourSet = -1;  // take the colour set of the window's slot
+
+// Opens a window at the outer rectangle; border nullptr gives a plain window
+// whose coordinates are its outer ones. The title is centred in the top
+// border and cut to the inside width. Returns nullptr, opening nothing, when
+// the rectangle is empty or off the screen or no slot is free. The new window
+// is on top and current.
+Window* window_open(int top, int left, int bottom, int right, std::string_view title,
+                    const BorderSet* border = &kDoubleBorder, int colour_set = kSlotColourSet);
+// Closes the window and shows what was under it; nullptr does nothing.
+void window_close(Window* window);
+void windows_close_all();  // newest first
+
+void window_set_current(Window* window);
+Window* window_current();
+void window_to_front(Window* window);
+void window_hide(Window* window);
+void window_show(Window* window);
+bool window_hidden(const Window* window);
+
+// Moves the outer top-left corner; false, nothing moved, if it would leave the screen.
+bool window_move(Window* window, int top, int left);
+// Sets a new outer bottom-right corner; false if too small or off the screen.
+// Cells inside that still fit are kept.
+bool window_resize(Window* window, int bottom, int right);
+
+struct Rect {
+    int top, left, bottom, right;
+};
+Rect window_outer(const Window* window);
+int window_rows(const Window* window);  // inside size
+int window_cols(const Window* window);
+bool window_bordered(const Window* window);
+uint8_t window_attr(const Window* window, AttrRole role);
+void window_set_text_attr(Window* window, uint8_t attr);
+
+// Menus mark their windows so F2 leaves them alone.
+void window_set_menu(Window* window, bool is_menu);
+bool window_is_menu(const Window* window);
+
+void window_clear(Window* window);
+// Prints at an inside position in the text attribute (or attr), cut at the right edge.
+void window_print(Window* window, int row, int col, std::string_view text);
+void window_print_attr(Window* window, int row, int col, std::string_view text, uint8_t attr);
+// One cell at an inside position; outside the window it is ignored.
+void window_put_cell(Window* window, int row, int col, uint8_t ch, uint8_t attr);
+// Reads back a cell at an inside position.
+uint8_t window_char_at(const Window* window, int row, int col);
+
+// The window cursor: put_char writes there and moves on one cell, to the
+// next row at the right edge and to the first row after the last (no scroll).
+void window_set_cursor(Window* window, int row, int col);
+int window_cursor_row(const Window* window);
+int window_cursor_col(const Window* window);
+void window_put_char(Window* window, uint8_t ch, uint8_t attr);
+// Moves the hardware cursor to the window cursor.
+void window_place_hardware_cursor(const Window* window);
+
+// Teletype output for log windows: CR, LF, BS and tab act, the text scrolls
+// up at the bottom.
+void window_write_scrolling(Window* window, std::string_view text);
+
+// Changes the title and redraws the border.
+void window_set_title(Window* window, std::string_view title);
+
+// Writes one cell at a screen position into whatever shows there: the
+// topmost window covering it, or the background.
+void screen_direct_write(int row, int col, uint8_t ch, uint8_t attr);
+// Teletype write at the hardware cursor, keeping each cell's attribute (what
+// the console's standard output does).
+void console_write(std::string_view text);
+
+// Forgets every window and the background (tests start from a clean screen).
+void windows_reset();
+
+}  // namespace tolmar::kit

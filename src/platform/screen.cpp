@@ -1,0 +1,93 @@
+// Screen model state: one grid of cells, the cursor, the video mode.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tolmar::platform {
+namespace {
+
+struct ScreenState {
+    std::array<Cell, kScreenRows * kScreenCols> cells;
+    CursorState cursor;
+    int video_mode = kVideoModeColour;
+    uint64_t generation = 0;
+    ScreenState() { cells.fill(kBlankCell); }
+};
+
+ScreenState& state() {
+    static ScreenState s;
+    return s;
+}
+
+bool on_screen(int row, int col) {
+    return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+}
+
+}  // namespace
+
+void screen_reset() {
+    state() = ScreenState{};
+    ++state().generation;
+}
+
+Cell screen_cell(int row, int col) {
+    return on_screen(row, col) ? state().cells[row * kScreenCols + col] : kBlankCell;
+}
+
+void screen_set_cell(int row, int col, Cell cell) {
+    if (!on_screen(row, col)) return;
+    Cell& target = state().cells[row * kScreenCols + col];
+    if (target == cell) return;
+    target = cell;
+    ++state().generation;
+}
+
+void screen_write_offset(long offset, Cell cell) {
+    if (offset < 0 || offset >= long{kScreenRows} * kBytesPerRow) return;
+    const long index = offset / 2;
+    screen_set_cell(int(index / kScreenCols), int(index % kScreenCols), cell);
+}
+
+void screen_scroll_up(int top, int left, int bottom, int right, uint8_t attr) {
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, kScreenRows - 1);
+    right = std::min(right, kScreenCols - 1);
+    if (top > bottom || left > right) return;
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col <= right; ++col) screen_set_cell(row, col, screen_cell(row + 1, col));
+    for (int col = left; col <= right; ++col) screen_set_cell(bottom, col, Cell{' ', attr});
+}
+
+CursorState screen_cursor() { return state().cursor; }
+
+void screen_move_cursor(int row, int col) {
+    state().cursor.row = row;
+    state().cursor.col = col;
+    ++state().generation;
+}
+
+void screen_show_cursor(bool visible) {
+    state().cursor.visible = visible;
+    ++state().generation;
+}
+
+void screen_set_cursor_shape(int start, int end) {
+    state().cursor.shape_start = start;
+    state().cursor.shape_end = end;
+    ++state().generation;
+}
+
+int screen_video_mode() { return state().video_mode; }
+void screen_set_video_mode(int mode) { state().video_mode = mode; }
+
+uint64_t screen_generation() { return state().generation; }
+
+std::string screen_row_text(int row) {
+    std::string text;
+    for (int col = 0; col < kScreenCols; ++col) text += char(screen_cell(row, col).ch);
+    return text;
+}
+
+}  // namespace tolmar::platform

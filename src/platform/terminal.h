@@ -1,0 +1,26 @@
+// The user's terminal: shows the screen model through ncursesw and delivers
+// the terminal's key bytes as key codes. The only module that writes
+// terminal bytes. The terminal is restored on every way out.
+#pragma once
+
+namespace tolmar::platform {
+
+// Takes over the terminal (alternate screen, raw keys, Ctrl-C as key 3) and
+// installs itself as the key source and the before-wait refresh. Returns
+// false, with the terminal untouched, when stdin/stdout is not a terminal
+// or ncurses cannot start.
+bool terminal_open();
+
+// Gives the terminal back as it was. Safe to call more than once.
+void terminal_close();
+
+// Shows what changed in the screen model since the last refresh.
+void terminal_refresh();
+
+// True when the terminal has colours; false means the monochrome mode.
+bool terminal_has_colours();
+
+// Rings the terminal bell.
+void terminal_beep();
+
+}  // namespace tolmar::platform

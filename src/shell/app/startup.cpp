@@ -1,0 +1,79 @@
+// Start-up, main loop and shutdown. Later layers hook their own steps
+// (serial port, hardware file, choice lists) into the order kept here.
+#include "shell/app/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/kit/input.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/window.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "shell/app/menu_tree.h"
+#include "shell/dialogs.h"
+#include "shell/help_files.h"
+#include "shell/screen_ops.h"
+
+namespace tolmar::shell {
+
+namespace {
+
+constexpr char kMainTitle[] = " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ";
+
+kit::Window* g_main_window = nullptr;
+
+void open_main_window() {
+    g_main_window = kit::window_open(0, 0, 23, 79, kMainTitle);
+    if (!g_main_window) kit::stop_with_output("\n Tolmar Memory Error.... Aborting !\n");
+    kit::window_clear(g_main_window);
+    char hint[96];
+    std::snprintf(hint, sizeof hint, " %c,%c %s ", 24, 25,
+                  "ARROWS - Choose, \x11\xD9 <Enter> - Select, F1 - Help, ESCAPE - Exit");
+    print_centred(21, 1, 80, hint);
+}
+
+}  // namespace
+
+void start_up(int argc, const char* executable_path) {
+    if (argc > 1) kit::colour_sets_use_monochrome();
+    kit::set_beep_enabled(false);
+    detect_screen_segment();
+    // The interrupt key is read as key 3 by the terminal layer, never as a signal.
+    std::string text_path, index_path;
+    if (!locate_help_files(executable_path, text_path, index_path) ||
+        open_help_files(text_path, index_path) != 0)
+        kit::fatal_stop("Can not open help files");
+    kit::set_help_close_key(27);
+    open_main_window();
+    build_menus();
+}
+
+void main_loop() {
+    do {
+        run_menu(main_menu());
+    } while (!ask_yes_no(9, kCentred, " Exit Program ", " Are you SURE you want to exit (Y/N) ? "));
+}
+
+void shut_down() {
+    close_help_files();
+    kit::windows_close_all();
+    g_main_window = nullptr;
+    platform::screen_show_cursor(true);
+    move_cursor(23, 0);
+}
+
+int run_toolkit(int argc, char** argv) {
+    if (!platform::terminal_open()) {
+        std::fprintf(stderr, "tolmar: standard input and output must be a terminal\n");
+        return 1;
+    }
+    start_up(argc, argv[0]);
+    main_loop();
+    shut_down();
+    platform::terminal_refresh();
+    platform::terminal_close();
+    return 0;
+}
+
+}  // namespace tolmar::shell

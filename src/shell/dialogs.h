@@ -1,0 +1,24 @@
+// The program's small modal dialogs: a yes/no question, a message closed
+// with Enter, a notice that stays open while work goes on, and the
+// Save/Abort/Cancel prompt. A row below 0 means row 8, a column below 0
+// means centred. Each closes its window before it returns.
+#pragma once
+
+#include <string_view>
+
+namespace tolmar::shell {
+
+constexpr int kDefaultRow = -1;
+constexpr int kCentred = -1;
+
+// 1 when the key pressed was Y or y, else 0.
+int ask_yes_no(int row, int col, std::string_view title, std::string_view question);
+// Returns after Enter; every other key is ignored.
+void show_message(int row, int col, std::string_view title, std::string_view text);
+// Opens the one notice window and returns at once; close_notice closes it.
+void open_notice(int row, int col, std::string_view title, std::string_view text);
+void close_notice();
+// 'S', 'A' or 'C' (ESC counts as 'C').
+char ask_save_abort_cancel(std::string_view title);
+
+}  // namespace tolmar::shell

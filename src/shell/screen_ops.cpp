@@ -1,0 +1,114 @@
+// Screen operations on the screen model. Direct writes go through the kit,
+// so a cell written over a window becomes part of that window and reappears
+// or vanishes with it, as a write into screen memory would.
+#include "shell/screen_ops.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/clock.h"
+#include "platform/kit/window.h"
+#include "platform/screen.h"
+
+namespace tolmar::shell {
+
+using namespace platform;
+
+namespace {
+unsigned g_segment = kColourSegment;
+}
+
+void detect_screen_segment() {
+    g_segment = screen_video_mode() == kVideoModeMono ? kMonoSegment : kColourSegment;
+}
+
+unsigned screen_segment() { return g_segment; }
+
+uint8_t attribute_of_code(char code) {
+    switch (std::toupper(static_cast<unsigned char>(code))) {
+        case 'R': return 0x70;
+        case 'B': return 0x42;
+        default: return 0x07;
+    }
+}
+
+void hide_cursor() {
+    screen_show_cursor(false);
+    screen_move_cursor(25, 81);
+}
+
+void read_cursor(int& row, int& col) {
+    const CursorState cursor = screen_cursor();
+    row = cursor.row;
+    col = cursor.col;
+}
+
+void move_cursor(int row, int col) { screen_move_cursor(row, col); }
+
+void scroll_region_up(int top, int left, int bottom, int right) {
+    top = std::max(top, 0);
+    left = std::max(left, 0);
+    bottom = std::min(bottom, kScreenRows - 1);
+    right = std::min(right, kScreenCols - 1);
+    for (int row = top; row <= bottom; ++row)
+        for (int col = left; col <= right; ++col) {
+            const Cell below = row < bottom ? screen_cell(row + 1, col) : Cell{' ', kAttrNormal};
+            kit::screen_direct_write(row, col, below.ch, below.attr);
+        }
+}
+
+void put_cell(uint8_t ch, int& row, int& col, char code, bool printable_only) {
+    if (printable_only && !(ch >= 0x20 && ch <= 0x7E)) return;
+    const long offset = long(row) * kBytesPerRow + long(col) * 2;
+    if (offset >= 0 && offset < long(kScreenRows) * kBytesPerRow) {
+        const long index = offset / 2;
+        kit::screen_direct_write(int(index / kScreenCols), int(index % kScreenCols), ch,
+                                 attribute_of_code(code));
+    }
+    ++col;
+    move_cursor(row, col);
+}
+
+void put_text_at(int row, int col, std::string_view text, char code) {
+    int saved_row, saved_col;
+    read_cursor(saved_row, saved_col);
+    for (char byte : text) put_cell(uint8_t(byte), row, col, code, false);
+    move_cursor(saved_row, saved_col);
+}
+
+void put_text_centred(int row, int left, int right, std::string_view text, char code) {
+    put_text_at(row, (right - left - int(text.size())) / 2 - 1, text, code);
+}
+
+void print_centred(int window_row, int left, int right, std::string_view text) {
+    kit::window_print(kit::window_current(), window_row, (right - left - int(text.size())) / 2 - 1,
+                      text);
+}
+
+void wait_ticks(uint16_t n) {
+    // The count wraps at midnight and its high word changes every hour: the
+    // ticks counted up to such a change are kept and counting restarts from
+    // the new reading.
+    uint32_t reference = clock_ticks();
+    uint32_t last = reference;
+    uint32_t kept = 0;
+    for (;;) {
+        const uint32_t now = clock_ticks();
+        if ((now >> 16) != (last >> 16)) {
+            kept += last - reference;
+            reference = now;
+        }
+        last = now;
+        const uint32_t counted = kept + (now - reference);
+        if (counted >= n) return;
+        // Wake one tick before the high word changes, so the reading across
+        // the change loses at most one tick.
+        const uint32_t to_change = std::min<uint32_t>(0x10000 - (now & 0xFFFF), kTicksPerDay - now);
+        const uint32_t ticks = std::min<uint32_t>(n - counted, std::max<uint32_t>(to_change - 1, 1));
+        // One tick is 65536 / 1193180 s, about 54.9 ms.
+        const int64_t remaining_ms = (int64_t(ticks) * 65536 * 1000 + 1193179) / 1193180;
+        clock_sleep_ms(std::max<int64_t>(remaining_ms, 1));
+    }
+}
+
+}  // namespace tolmar::shell

@@ -1,0 +1,81 @@
+// The headless harness: a clean screen, kit and key queue for each test, a
+// scripted key source and the virtual clock.
+#include "support/headless.h"
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/keys.h"
+#include "platform/kit/input.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/menu.h"
+#include "platform/kit/window.h"
+#include "platform/screen.h"
+
+namespace tolmar::testing {
+
+namespace {
+
+void reset_everything() {
+    platform::screen_reset();
+    kit::windows_reset();
+    kit::menus_reset();
+    kit::clear_key_queue();
+    kit::set_help_topic("");
+    kit::set_help_handler(nullptr);
+    kit::colour_sets_use_colour();
+    kit::set_beep_enabled(false);
+    platform::keyboard_set_source(nullptr);
+}
+
+}  // namespace
+
+Headless::Headless() {
+    reset_everything();
+    kit::set_terminal_restore(nullptr);
+    platform::clock_use_virtual(12 * 3600 * 1000);
+    platform::keyboard_set_source([this](int timeout_ms) { return next_key(timeout_ms); });
+}
+
+int Headless::next_key(int timeout_ms) {
+    while (!script_.empty() && script_.front().inspect) {
+        const auto inspect = std::move(script_.front().inspect);
+        script_.pop_front();
+        inspect();
+    }
+    if (script_.empty()) {
+        if (timeout_ms >= 0) {
+            platform::clock_sleep_ms(timeout_ms);
+            return platform::kNoKey;
+        }
+        throw ScriptExhausted();
+    }
+    const int key = script_.front().key;
+    script_.pop_front();
+    return key;
+}
+
+Headless::~Headless() {
+    reset_everything();
+    platform::clock_use_real();
+}
+
+void Headless::keys(std::initializer_list<int> codes) {
+    for (int code : codes) script_.push_back(Step{code, nullptr});
+}
+
+void Headless::type(std::string_view text) {
+    for (char c : text) script_.push_back(Step{uint8_t(c), nullptr});
+}
+
+void Headless::check(std::function<void()> inspect) { script_.push_back(Step{0, std::move(inspect)}); }
+
+std::string Headless::text(int row, int col, int len) {
+    std::string out;
+    for (int i = 0; i < len; ++i) out += char(platform::screen_cell(row, col + i).ch);
+    return out;
+}
+
+uint8_t Headless::attr(int row, int col) { return platform::screen_cell(row, col).attr; }
+uint8_t Headless::ch(int row, int col) { return platform::screen_cell(row, col).ch; }
+
+}  // namespace tolmar::testing
