@@ -78,6 +78,12 @@ void on_ending_signal(int signal_number) {
     restore_and_exit(signal_number);
 }
 
+void close_wake_pipe() {
+    close(g_wake_pipe[0]);
+    close(g_wake_pipe[1]);
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+}
+
 void on_resize_signal(int) {
     const int saved_errno = errno;
     ssize_t ignored = write(g_wake_pipe[1], "R", 1);
@@ -307,8 +313,7 @@ bool terminal_open() {
     s.screen = newterm(nullptr, stdout, stdin);
     if (s.screen == nullptr) {
         restore_signal_handlers();
-        close(g_wake_pipe[0]);
-        close(g_wake_pipe[1]);
+        close_wake_pipe();
         return false;
     }
     raw();
@@ -347,9 +352,7 @@ void terminal_close() {
     delscreen(s.screen);
     s.screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);
-    close(g_wake_pipe[0]);
-    close(g_wake_pipe[1]);
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+    close_wake_pipe();
 }
 
 void terminal_refresh() {

@@ -1,13 +1,14 @@
 // Drives a real program in a real pseudo-terminal and reads its screen the
 // way a user sees it. PtyTerminal owns the pty, the child process and a
 // libvterm emulator that everything the child writes is fed into; keys are
-// sent as the bytes a real terminal would send for them. ScratchFolder is a
-// throw-away working folder, optionally stocked with the built help files.
+// sent as the bytes a real terminal would send for them.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <vterm.h>
+
+#include "support/scratch_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,23 +145,6 @@ class PtyTerminal {
     bool text_at_is(int row, int col, const std::u32string& text) const;
 };
 
-// A fresh folder under /tmp, removed with everything in it when the object
-// goes. With help files, tolmar.hlp and tolmar.ndx are copied in from the build.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(bool with_help_files = true);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Copies a file in under the given name, keeping its permissions; returns its new path.
-    std::string copy_in(const std::string& source, const std::string& name) const;
-
-  private:
-    std::string path_;
-};
 
 // Names the cases of a parameterised test after their `name` member.
 struct CaseName {

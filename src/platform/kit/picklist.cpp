@@ -127,7 +127,7 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     size_t widest = list.title.size();
     for (const PickEntry& entry : list.entries)
         widest = std::max(widest, entry.label.size());
-    const Rect r = list_rect(list, std::min(count, list.max_rows), int(widest));
+    const Rect r = list_rect(list, std::clamp(list.max_rows, 1, count), int(widest));
 
     Window* previous = window_current();
     Window* window = window_open(r.top, r.left, r.bottom, r.right, list.title);

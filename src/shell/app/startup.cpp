@@ -13,6 +13,7 @@
 #include "shell/app/menu_tree.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
+#include "shell/help_viewer.h"
 #include "shell/screen_ops.h"
 
 namespace tolmar::shell {
@@ -44,6 +45,7 @@ void start_up(int argc, const char* executable_path) {
     if (!locate_help_files(executable_path, text_path, index_path) ||
         open_help_files(text_path, index_path) != 0)
         kit::fatal_stop("Can not open help files");
+    kit::set_help_handler(show_help);
     kit::set_help_close_key(27);
     open_main_window();
     build_menus();
