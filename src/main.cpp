@@ -2,4 +2,6 @@
 // black-and-white colours.
 #include "shell/app/startup.h"
 
-int main(int argc, char** argv) { return tolmar::shell::run_toolkit(argc, argv); }
+int main(int argc, char** argv) {
+    return tolmar::shell::run_toolkit(argc, argv);
+}

@@ -16,7 +16,7 @@ struct DecodedKey {
 };
 
 class KeyDecoder {
-public:
+  public:
     // How long an ESC waits for the rest of a sequence before it counts as
     // the ESC key on its own.
     static constexpr int kEscWaitMs = 50;
@@ -27,7 +27,7 @@ public:
     // Milliseconds until a pending lone ESC decides itself; -1 if none pending.
     int ms_until_decided(int64_t now_ms) const;
 
-private:
+  private:
     std::string pending_;
     int64_t pending_since_ = 0;
     std::deque<DecodedKey> ready_;

@@ -58,10 +58,16 @@ bool keyboard_key_waiting() {
     return s.held_key != kNoKey;
 }
 
-bool keyboard_shift_held() { return state().shift; }
-void keyboard_set_shift_held(bool held) { state().shift = held; }
+bool keyboard_shift_held() {
+    return state().shift;
+}
+void keyboard_set_shift_held(bool held) {
+    state().shift = held;
+}
 
-void platform_set_before_wait(std::function<void()> hook) { state().before_wait = std::move(hook); }
+void platform_set_before_wait(std::function<void()> hook) {
+    state().before_wait = std::move(hook);
+}
 
 void platform_before_wait() {
     if (state().before_wait) state().before_wait();

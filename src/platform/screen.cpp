@@ -56,11 +56,15 @@ void screen_scroll_up(int top, int left, int bottom, int right, uint8_t attr) {
     right = std::min(right, kScreenCols - 1);
     if (top > bottom || left > right) return;
     for (int row = top; row < bottom; ++row)
-        for (int col = left; col <= right; ++col) screen_set_cell(row, col, screen_cell(row + 1, col));
-    for (int col = left; col <= right; ++col) screen_set_cell(bottom, col, Cell{' ', attr});
+        for (int col = left; col <= right; ++col)
+            screen_set_cell(row, col, screen_cell(row + 1, col));
+    for (int col = left; col <= right; ++col)
+        screen_set_cell(bottom, col, Cell{' ', attr});
 }
 
-CursorState screen_cursor() { return state().cursor; }
+CursorState screen_cursor() {
+    return state().cursor;
+}
 
 void screen_move_cursor(int row, int col) {
     state().cursor.row = row;
@@ -79,14 +83,21 @@ void screen_set_cursor_shape(int start, int end) {
     ++state().generation;
 }
 
-int screen_video_mode() { return state().video_mode; }
-void screen_set_video_mode(int mode) { state().video_mode = mode; }
+int screen_video_mode() {
+    return state().video_mode;
+}
+void screen_set_video_mode(int mode) {
+    state().video_mode = mode;
+}
 
-uint64_t screen_generation() { return state().generation; }
+uint64_t screen_generation() {
+    return state().generation;
+}
 
 std::string screen_row_text(int row) {
     std::string text;
-    for (int col = 0; col < kScreenCols; ++col) text += char(screen_cell(row, col).ch);
+    for (int col = 0; col < kScreenCols; ++col)
+        text += char(screen_cell(row, col).ch);
     return text;
 }
 

@@ -38,9 +38,13 @@ kit::Window* open_box(const DialogBox& box, std::string_view title) {
 }
 
 // The window to print into: the dialog's own, or the current one when it failed to open.
-kit::Window* print_target(kit::Window* dialog) { return dialog ? dialog : kit::window_current(); }
+kit::Window* print_target(kit::Window* dialog) {
+    return dialog ? dialog : kit::window_current();
+}
 
-int to_upper_key(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+int to_upper_key(int key) {
+    return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
 
 }  // namespace
 

@@ -18,7 +18,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int kTextRows = 9;    // rows 0 to 8 hold text
+constexpr int kTextRows = 9;  // rows 0 to 8 hold text
 constexpr int kIndicatorRow = 9;
 constexpr int kMaxPages = 26;
 
@@ -53,20 +53,37 @@ int draw_line(kit::Window* w, const std::string& line, int row) {
         if (c == '^' && i + 1 < line.size()) {
             const char code = line[++i];
             switch (code) {
-                case 's': a.current = kit::window_attr(w, kit::kTextAttr); continue;
-                case 'g': a.current = kit::window_attr(w, kit::kFieldAttr); continue;
-                case 'a': a.current = kit::window_attr(w, kit::kHighlightAttr); continue;
-                case 'b': a.bold = !a.bold; a.current = a.styled(); continue;
-                case 'r': a.reverse = !a.reverse; a.current = a.styled(); continue;
-                case 'n': a.bold = a.reverse = false; a.current = a.text; continue;
+                case 's':
+                    a.current = kit::window_attr(w, kit::kTextAttr);
+                    continue;
+                case 'g':
+                    a.current = kit::window_attr(w, kit::kFieldAttr);
+                    continue;
+                case 'a':
+                    a.current = kit::window_attr(w, kit::kHighlightAttr);
+                    continue;
+                case 'b':
+                    a.bold = !a.bold;
+                    a.current = a.styled();
+                    continue;
+                case 'r':
+                    a.reverse = !a.reverse;
+                    a.current = a.styled();
+                    continue;
+                case 'n':
+                    a.bold = a.reverse = false;
+                    a.current = a.text;
+                    continue;
                 case 'x':
-                    if (i + 2 < line.size() && hex_digit(line[i + 1]) >= 0 && hex_digit(line[i + 2]) >= 0) {
+                    if (i + 2 < line.size() && hex_digit(line[i + 1]) >= 0 &&
+                        hex_digit(line[i + 2]) >= 0) {
                         a.current = uint8_t(hex_digit(line[i + 1]) * 16 + hex_digit(line[i + 2]));
                         i += 2;
                         continue;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             c = code;  // any other character after "^" is shown
             a.current = a.styled();
@@ -86,7 +103,9 @@ int draw_line(kit::Window* w, const std::string& line, int row) {
     return row + 1;
 }
 
-bool ends_topic(bool got_line, const std::string& line) { return !got_line || (!line.empty() && line[0] == '@'); }
+bool ends_topic(bool got_line, const std::string& line) {
+    return !got_line || (!line.empty() && line[0] == '@');
+}
 
 void show_indicators(kit::Window* w, const char* left, const char* right) {
     const uint8_t attr = kit::window_attr(w, kit::kBorderAttr);
@@ -94,7 +113,9 @@ void show_indicators(kit::Window* w, const char* left, const char* right) {
     if (right) kit::window_print_attr(w, kIndicatorRow, 31, right, attr);
 }
 
-bool closes_viewer(int key) { return key == kit::help_close_key() || key == kKeyF1; }
+bool closes_viewer(int key) {
+    return key == kit::help_close_key() || key == kKeyF1;
+}
 
 void run_viewer(kit::Window* w) {
     TextReader& file = help_text_file();
@@ -119,9 +140,12 @@ void run_viewer(kit::Window* w) {
             if (!ended && page + 1 < kMaxPages) page_start[size_t(page + 1)] = next;
         }
         const bool can_go_on = !ended && page + 1 < kMaxPages;
-        if (!ended) show_indicators(w, "More", page == 0 ? "PgDn     " : "PgUp/PgDn");
-        else if (page == 0) show_indicators(w, "End", nullptr);
-        else show_indicators(w, "More", "PgUp     ");
+        if (!ended)
+            show_indicators(w, "More", page == 0 ? "PgDn     " : "PgUp/PgDn");
+        else if (page == 0)
+            show_indicators(w, "End", nullptr);
+        else
+            show_indicators(w, "More", "PgUp     ");
         for (;;) {
             const int key = kit::read_key();
             if (closes_viewer(key)) return;

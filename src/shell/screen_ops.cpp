@@ -22,13 +22,18 @@ void detect_screen_segment() {
     g_segment = screen_video_mode() == kVideoModeMono ? kMonoSegment : kColourSegment;
 }
 
-unsigned screen_segment() { return g_segment; }
+unsigned screen_segment() {
+    return g_segment;
+}
 
 uint8_t attribute_of_code(char code) {
     switch (std::toupper(static_cast<unsigned char>(code))) {
-        case 'R': return 0x70;
-        case 'B': return 0x42;
-        default: return 0x07;
+        case 'R':
+            return 0x70;
+        case 'B':
+            return 0x42;
+        default:
+            return 0x07;
     }
 }
 
@@ -43,7 +48,9 @@ void read_cursor(int& row, int& col) {
     col = cursor.col;
 }
 
-void move_cursor(int row, int col) { screen_move_cursor(row, col); }
+void move_cursor(int row, int col) {
+    screen_move_cursor(row, col);
+}
 
 void scroll_region_up(int top, int left, int bottom, int right) {
     top = std::max(top, 0);
@@ -72,7 +79,8 @@ void put_cell(uint8_t ch, int& row, int& col, char code, bool printable_only) {
 void put_text_at(int row, int col, std::string_view text, char code) {
     int saved_row, saved_col;
     read_cursor(saved_row, saved_col);
-    for (char byte : text) put_cell(uint8_t(byte), row, col, code, false);
+    for (char byte : text)
+        put_cell(uint8_t(byte), row, col, code, false);
     move_cursor(saved_row, saved_col);
 }
 
@@ -104,7 +112,8 @@ void wait_ticks(uint16_t n) {
         // Wake one tick before the high word changes, so the reading across
         // the change loses at most one tick.
         const uint32_t to_change = std::min<uint32_t>(0x10000 - (now & 0xFFFF), kTicksPerDay - now);
-        const uint32_t ticks = std::min<uint32_t>(n - counted, std::max<uint32_t>(to_change - 1, 1));
+        const uint32_t ticks =
+            std::min<uint32_t>(n - counted, std::max<uint32_t>(to_change - 1, 1));
         // One tick is 65536 / 1193180 s, about 54.9 ms.
         const int64_t remaining_ms = (int64_t(ticks) * 65536 * 1000 + 1193179) / 1193180;
         clock_sleep_ms(std::max<int64_t>(remaining_ms, 1));

@@ -29,7 +29,7 @@ Launch shell(const ScratchFolder& folder, const std::string& script) {
 }
 
 TEST(PtyHarness, TextLandsWhereWrittenAndTypedLineReachesTheChild) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal term;
     ASSERT_TRUE(term.start(shell(folder, R"(printf "\033[2;3Hhello"; read x; echo "$x" > out)")))
         << term.error();
@@ -61,7 +61,7 @@ class PtyHarnessKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(PtyHarnessKeys, KeyArrivesAsTerminalBytes) {
     const KeyCase& c = GetParam();
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal term;
     std::string script = "stty raw -echo; printf ready; head -c " + std::to_string(c.bytes.size()) +
                          " > out; stty sane";
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(PtyHarness, TerminalAnswersQueriesOfTheChild) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal term;
     // Primary device attributes: the answer is ESC [ ? ... c.
     ASSERT_TRUE(term.start(shell(
@@ -102,7 +102,7 @@ TEST(PtyHarness, TerminalAnswersQueriesOfTheChild) {
 }
 
 TEST(PtyHarness, ReadsCellAttributesCursorAndScreenModes) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal term;
     ASSERT_TRUE(term.start(shell(
         folder,
@@ -129,7 +129,7 @@ TEST(PtyHarness, ReadsCellAttributesCursorAndScreenModes) {
 }
 
 TEST(PtyHarness, ResizeReachesTheChildAsWindowChange) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal term;
     ASSERT_TRUE(term.start(shell(folder,
                                  "trap 'stty size > out; kill $!; exit 0' WINCH; "
@@ -146,7 +146,7 @@ TEST(PtyHarness, ResizeReachesTheChildAsWindowChange) {
 }
 
 TEST(PtyHarness, ExitStatusAndSignalDeathAreReported) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     PtyTerminal exits;
     ASSERT_TRUE(exits.start(shell(folder, "exit 3"))) << exits.error();
     int status = -1;

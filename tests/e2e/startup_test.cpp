@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TolmarColours,
                          CaseName());
 
 TEST(TolmarWithoutHelpFiles, StopsWithTerminalError) {
-    ScratchFolder folder(false);
+    ScratchFolder folder(ScratchFolder::kEmpty);
     std::string binary = folder.copy_in(kTolmarBinary, "tolmar");
     PtyTerminal term;
     ASSERT_TRUE(term.start(Launch({binary}, folder.path()))) << term.error();

@@ -25,7 +25,8 @@ TEST(AskYesNo, ExitQuestionOpensAtItsPlaceAndClosesAgain) {
         EXPECT_EQ(Headless::text(9, 32, 14), " Exit Program ");
     });
     h.keys({'y'});
-    EXPECT_EQ(ask_yes_no(9, kCentred, " Exit Program ", " Are you SURE you want to exit (Y/N) ? "), 1);
+    EXPECT_EQ(ask_yes_no(9, kCentred, " Exit Program ", " Are you SURE you want to exit (Y/N) ? "),
+              1);
     EXPECT_EQ(Headless::text(11, 17, 45), std::string(45, ' '));
 }
 
@@ -33,7 +34,8 @@ TEST(AskYesNo, OnlyYMeansYes) {
     const struct {
         int key;
         int answer;
-    } cases[] = {{'y', 1}, {'Y', 1}, {'n', 0}, {'N', 0}, {kKeyEsc, 0}, {kKeyEnter, 0}, {kKeyUp, 0}, {kKeyDown, 0}, {' ', 0}};
+    } cases[] = {{'y', 1},       {'Y', 1},    {'n', 0},      {'N', 0}, {kKeyEsc, 0},
+                 {kKeyEnter, 0}, {kKeyUp, 0}, {kKeyDown, 0}, {' ', 0}};
     for (const auto& c : cases) {
         Headless h;
         h.keys({c.key});
@@ -82,8 +84,9 @@ TEST(OpenNotice, ShortTextsGive27AndLongerOnesTheirOwnWidth) {
         const int left = (80 - c.width) / 2 - 1;
         EXPECT_EQ(Headless::ch(8, left), 0xC9) << c.text_length;
         EXPECT_EQ(Headless::ch(8, left + c.width), 0xBB) << c.text_length;
-        EXPECT_EQ(Headless::text(10, left + 1 + (c.width - int(c.text_length)) / 2, int(c.text_length)),
-                  std::string(c.text_length, 'n'));
+        EXPECT_EQ(
+            Headless::text(10, left + 1 + (c.width - int(c.text_length)) / 2, int(c.text_length)),
+            std::string(c.text_length, 'n'));
         close_notice();
         EXPECT_EQ(Headless::ch(8, left), ' ');
     }
@@ -102,7 +105,8 @@ TEST(AskSaveAbortCancel, AcceptsItsLettersAndEscOnly) {
     const struct {
         int key;
         char answer;
-    } cases[] = {{'s', 'S'}, {'S', 'S'}, {'a', 'A'}, {'A', 'A'}, {'c', 'C'}, {'C', 'C'}, {kKeyEsc, 'C'}};
+    } cases[] = {{'s', 'S'}, {'S', 'S'}, {'a', 'A'},    {'A', 'A'},
+                 {'c', 'C'}, {'C', 'C'}, {kKeyEsc, 'C'}};
     for (const auto& c : cases) {
         Headless h;
         h.check([] {

@@ -33,8 +33,10 @@ TEST(AttributeCodes, AreComparedInUpperCase) {
     const struct {
         char code;
         uint8_t attr;
-    } cases[] = {{'R', 0x70}, {'r', 0x70}, {'N', 0x07}, {'n', 0x07}, {'B', 0x42}, {'b', 0x42}, {'X', 0x07}, {0, 0x07}};
-    for (const auto& c : cases) EXPECT_EQ(attribute_of_code(c.code), c.attr) << c.code;
+    } cases[] = {{'R', 0x70}, {'r', 0x70}, {'N', 0x07}, {'n', 0x07},
+                 {'B', 0x42}, {'b', 0x42}, {'X', 0x07}, {0, 0x07}};
+    for (const auto& c : cases)
+        EXPECT_EQ(attribute_of_code(c.code), c.attr) << c.code;
 }
 
 TEST(PutCell, PrintableOnlySkipsControlAndHighBytes) {

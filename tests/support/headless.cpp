@@ -60,22 +60,31 @@ Headless::~Headless() {
 }
 
 void Headless::keys(std::initializer_list<int> codes) {
-    for (int code : codes) script_.push_back(Step{code, nullptr});
+    for (int code : codes)
+        script_.push_back(Step{code, nullptr});
 }
 
 void Headless::type(std::string_view text) {
-    for (char c : text) script_.push_back(Step{uint8_t(c), nullptr});
+    for (char c : text)
+        script_.push_back(Step{uint8_t(c), nullptr});
 }
 
-void Headless::check(std::function<void()> inspect) { script_.push_back(Step{0, std::move(inspect)}); }
+void Headless::check(std::function<void()> inspect) {
+    script_.push_back(Step{0, std::move(inspect)});
+}
 
 std::string Headless::text(int row, int col, int len) {
     std::string out;
-    for (int i = 0; i < len; ++i) out += char(platform::screen_cell(row, col + i).ch);
+    for (int i = 0; i < len; ++i)
+        out += char(platform::screen_cell(row, col + i).ch);
     return out;
 }
 
-uint8_t Headless::attr(int row, int col) { return platform::screen_cell(row, col).attr; }
-uint8_t Headless::ch(int row, int col) { return platform::screen_cell(row, col).ch; }
+uint8_t Headless::attr(int row, int col) {
+    return platform::screen_cell(row, col).attr;
+}
+uint8_t Headless::ch(int row, int col) {
+    return platform::screen_cell(row, col).ch;
+}
 
 }  // namespace tolmar::testing

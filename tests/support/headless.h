@@ -19,7 +19,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 class Headless {
-public:
+  public:
     Headless();
     ~Headless();
     Headless(const Headless&) = delete;
@@ -39,7 +39,7 @@ public:
     static uint8_t attr(int row, int col);
     static uint8_t ch(int row, int col);
 
-private:
+  private:
     struct Step {
         int key;
         std::function<void()> inspect;  // set for a check step

@@ -145,7 +145,6 @@ class PtyTerminal {
     bool text_at_is(int row, int col, const std::u32string& text) const;
 };
 
-
 // Names the cases of a parameterised test after their `name` member.
 struct CaseName {
     template <class Case>

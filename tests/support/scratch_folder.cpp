@@ -1,27 +1,30 @@
 // Scratch folders for tests that work on real files.
 #include "support/scratch_folder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace tolmar::testing {
 
-ScratchFolder::ScratchFolder(bool with_help_files) {
-    char name[] = "/tmp/tolmar-e2e-XXXXXX";
-    if (mkdtemp(name) == nullptr) {
+ScratchFolder::ScratchFolder(Contents contents) {
+    char name[] = "/tmp/tolmar-test-XXXXXX";
+    if (mkdtemp(name) == nullptr)
         throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    }
     path_ = name;
-    if (with_help_files) {
-        for (const char* help : {"tolmar.hlp", "tolmar.ndx"}) {
-            copy_in(std::string(TOLMAR_HELP_DIR) + "/" + help, help);
-        }
-    }
+    if (contents == kEmpty) return;
+    for (const char* help : {"tolmar.hlp", "tolmar.ndx"})
+        copy_in(std::string(TOLMAR_HELP_DIR) + "/" + help, help);
+    if (contents == kToolkit) write("hard.cfg", hardware_config(0, "TX100/TX400       0"));
 }
 
 ScratchFolder::~ScratchFolder() {
+    if (!previous_directory_.empty() && chdir(previous_directory_.c_str()) != 0) std::abort();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
@@ -32,6 +35,38 @@ std::string ScratchFolder::copy_in(const std::string& source, const std::string&
     fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     fs::permissions(target, fs::status(source).permissions());
     return target;
+}
+
+void ScratchFolder::write(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file(name));
+}
+
+std::string ScratchFolder::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void ScratchFolder::enter() {
+    previous_directory_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+std::string ScratchFolder::hardware_config(int code, std::string_view controller) {
+    // Code, then the controller and package buffers as the toolkit fills
+    // them: the value string and a NUL over 39 blanks and a final NUL.
+    auto buffer = [](std::string_view value) {
+        std::string text(39, ' ');
+        text += '\0';
+        text.replace(0, value.size(), value);
+        text[value.size()] = '\0';
+        return text;
+    };
+    std::string bytes{char(code & 0xFF), char((code >> 8) & 0xFF)};
+    return bytes + buffer(controller) + buffer("-S1 Discrete Speed Control 0");
 }
 
 }  // namespace tolmar::testing

@@ -73,7 +73,9 @@ int read_key() {
     }
 }
 
-bool key_waiting() { return !input().queue.empty() || keyboard_key_waiting(); }
+bool key_waiting() {
+    return !input().queue.empty() || keyboard_key_waiting();
+}
 
 bool push_key(int key) {
     if (input().queue.size() >= size_t(kKeyQueueSize)) return false;
@@ -81,14 +83,28 @@ bool push_key(int key) {
     return true;
 }
 
-void clear_key_queue() { input().queue.clear(); }
+void clear_key_queue() {
+    input().queue.clear();
+}
 
-void set_help_topic(std::string_view topic) { input().topic = topic; }
-const std::string& help_topic() { return input().topic; }
-void set_help_handler(std::function<void()> handler) { input().help_handler = std::move(handler); }
-bool help_showing() { return input().help_showing; }
-void set_help_close_key(int key) { input().help_close_key = key; }
-int help_close_key() { return input().help_close_key; }
+void set_help_topic(std::string_view topic) {
+    input().topic = topic;
+}
+const std::string& help_topic() {
+    return input().topic;
+}
+void set_help_handler(std::function<void()> handler) {
+    input().help_handler = std::move(handler);
+}
+bool help_showing() {
+    return input().help_showing;
+}
+void set_help_close_key(int key) {
+    input().help_close_key = key;
+}
+int help_close_key() {
+    return input().help_close_key;
+}
 
 void move_resize_current_window() {
     static constexpr char kMoveText[] =
@@ -112,11 +128,16 @@ void move_resize_current_window() {
             continue;
         }
         int dr = 0, dc = 0;
-        if (key == kKeyUp) dr = -1;
-        else if (key == kKeyDown) dr = 1;
-        else if (key == kKeyLeft) dc = -1;
-        else if (key == kKeyRight) dc = 1;
-        else continue;
+        if (key == kKeyUp)
+            dr = -1;
+        else if (key == kKeyDown)
+            dr = 1;
+        else if (key == kKeyLeft)
+            dc = -1;
+        else if (key == kKeyRight)
+            dc = 1;
+        else
+            continue;
         const Rect r = window_outer(target);
         const bool done = resizing ? window_resize(target, r.bottom + dr, r.right + dc)
                                    : window_move(target, r.top + dr, r.left + dc);

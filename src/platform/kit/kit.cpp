@@ -41,8 +41,12 @@ void wait_for(int wanted) {
 
 }  // namespace
 
-void set_beep_enabled(bool enabled) { state().beep = enabled; }
-bool beep_enabled() { return state().beep; }
+void set_beep_enabled(bool enabled) {
+    state().beep = enabled;
+}
+bool beep_enabled() {
+    return state().beep;
+}
 
 void warning_beep() {
     if (state().beep) platform::terminal_beep();
@@ -63,7 +67,9 @@ void notice_wait_esc(std::string_view title, std::string_view line1, std::string
     window_close(box);
 }
 
-void set_terminal_restore(void (*restore)()) { state().restore = restore; }
+void set_terminal_restore(void (*restore)()) {
+    state().restore = restore;
+}
 
 void stop_with_output(std::string_view text) {
     if (state().restore) state().restore();

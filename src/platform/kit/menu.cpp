@@ -27,9 +27,13 @@ MenuRegistry& registry() {
     return r;
 }
 
-const MenuStyle& style_of(const Menu& menu) { return *find_menu_style(menu.style); }
+const MenuStyle& style_of(const Menu& menu) {
+    return *find_menu_style(menu.style);
+}
 
-bool is_blank(const MenuItem& item) { return item.properties & kItemBlank; }
+bool is_blank(const MenuItem& item) {
+    return item.properties & kItemBlank;
+}
 
 // Width of a label on screen: the "^" is not shown.
 int shown_length(const std::string& label) {
@@ -46,7 +50,8 @@ void item_position(const Menu& menu, int index, int& row, int& col) {
     }
     row = 0;
     col = 0;
-    for (int i = 0; i < index; ++i) col += shown_length(menu.items[size_t(i)].label) + 1;
+    for (int i = 0; i < index; ++i)
+        col += shown_length(menu.items[size_t(i)].label) + 1;
 }
 
 void draw_item(Menu& menu, int index, bool highlighted) {
@@ -57,7 +62,8 @@ void draw_item(Menu& menu, int index, bool highlighted) {
     const uint8_t attr = highlighted ? style.highlight_attr : style.normal_attr;
     if (style.vertical) {
         const int inside_right = window_cols(menu.window) - 2;
-        for (int c = 1; c <= inside_right; ++c) window_put_cell(menu.window, row, c, ' ', attr);
+        for (int c = 1; c <= inside_right; ++c)
+            window_put_cell(menu.window, row, c, ' ', attr);
     }
     if (is_blank(item)) return;
     bool hot = false;
@@ -96,7 +102,8 @@ void draw_frame(Menu& menu) {
 }
 
 void draw_items(Menu& menu) {
-    for (int i = 0; i < int(menu.items.size()); ++i) draw_item(menu, i, i == menu.highlighted);
+    for (int i = 0; i < int(menu.items.size()); ++i)
+        draw_item(menu, i, i == menu.highlighted);
 }
 
 // Next item that is not Blank in direction step (+1 or -1), wrapping; the
@@ -110,7 +117,9 @@ int step_highlight(const Menu& menu, int from, int step) {
     return from;
 }
 
-int upper(int key) { return key < 256 ? std::toupper(key) : key; }
+int upper(int key) {
+    return key < 256 ? std::toupper(key) : key;
+}
 
 // Hot keys first, then first letters of the labels, each search starting
 // after the highlighted item and wrapping round to it.
@@ -130,7 +139,7 @@ int find_by_key(const Menu& menu, int key) {
 
 void show_description(const Menu& menu, const std::string& fallback_topic) {
     const MenuItem& item = menu.items[size_t(menu.highlighted)];
-    set_help_topic(!item.help_topic.empty() ? item.help_topic
+    set_help_topic(!item.help_topic.empty()   ? item.help_topic
                    : !menu.help_topic.empty() ? menu.help_topic
                                               : fallback_topic);
     Window* status = registry().status_line;
@@ -157,9 +166,12 @@ int Menu::chosen_argument() const {
 
 void define_menu_style(const MenuStyle& style) {
     auto& styles = registry().styles;
-    auto it = std::find_if(styles.begin(), styles.end(), [&](auto& s) { return s.name == style.name; });
-    if (it != styles.end()) *it = style;
-    else styles.push_back(style);
+    auto it =
+        std::find_if(styles.begin(), styles.end(), [&](auto& s) { return s.name == style.name; });
+    if (it != styles.end())
+        *it = style;
+    else
+        styles.push_back(style);
 }
 
 const MenuStyle* find_menu_style(std::string_view name) {
@@ -191,11 +203,13 @@ Rect menu_outer_rect(const Menu& menu) {
     const int n = int(menu.items.size());
     if (!style_of(menu).vertical) {
         int width = 0;
-        for (const MenuItem& item : menu.items) width += shown_length(item.label) + 1;
+        for (const MenuItem& item : menu.items)
+            width += shown_length(item.label) + 1;
         return {menu.top, menu.left, menu.top, menu.left + std::max(width - 2, 0)};
     }
     int longest = 0;
-    for (const MenuItem& item : menu.items) longest = std::max(longest, int(item.label.size()));
+    for (const MenuItem& item : menu.items)
+        longest = std::max(longest, int(item.label.size()));
     const int width = std::max(longest + 1, int(menu.title.size()));
     return {menu.top, menu.left, menu.top + n + 1, menu.left + width};
 }
@@ -234,7 +248,8 @@ uint16_t run_menu(Menu& menu) {
             const uint16_t status = item.action ? item.action(menu) : 0;
             window_to_front(menu.window);
             window_set_current(menu.window);
-            if ((status & kStatusEnd) || ((item.properties & kItemClose) && !(status & kStatusStay))) {
+            if ((status & kStatusEnd) ||
+                ((item.properties & kItemClose) && !(status & kStatusStay))) {
                 result = 0;
                 running = false;
             } else {
@@ -257,7 +272,9 @@ bool set_status_line(Window* window) {
     return true;
 }
 
-Window* status_line() { return registry().status_line; }
+Window* status_line() {
+    return registry().status_line;
+}
 
 void menus_reset() {
     registry() = MenuRegistry{};

@@ -9,7 +9,7 @@
 
 namespace tolmar::kit {
 
-constexpr size_t kPickListCapacity = 1000;  // most entries one list takes
+constexpr size_t kPickListCapacity = 4096;  // most entries one list takes
 
 struct PickEntry {
     std::string label;  // what the list shows

@@ -62,7 +62,8 @@ struct KitWindows {
     std::vector<std::unique_ptr<Window>> stack;  // bottom to top
     Window* current = nullptr;
     bool monochrome = false;
-    std::vector<Cell> background = std::vector<Cell>(kScreenRows * kScreenCols, platform::kBlankCell);
+    std::vector<Cell> background =
+        std::vector<Cell>(kScreenRows * kScreenCols, platform::kBlankCell);
     Window* owner[kScreenRows][kScreenCols] = {};
 };
 
@@ -79,18 +80,22 @@ bool on_screen(int row, int col) {
 // cells that did not change).
 void compose() {
     KitWindows& k = kit();
-    for (auto& row : k.owner) std::fill(std::begin(row), std::end(row), nullptr);
+    for (auto& row : k.owner)
+        std::fill(std::begin(row), std::end(row), nullptr);
     for (auto& w : k.stack) {
         if (w->hidden) continue;
-        for (int r = std::max(w->outer.top, 0); r <= std::min(w->outer.bottom, kScreenRows - 1); ++r)
-            for (int c = std::max(w->outer.left, 0); c <= std::min(w->outer.right, kScreenCols - 1); ++c)
+        for (int r = std::max(w->outer.top, 0); r <= std::min(w->outer.bottom, kScreenRows - 1);
+             ++r)
+            for (int c = std::max(w->outer.left, 0); c <= std::min(w->outer.right, kScreenCols - 1);
+                 ++c)
                 k.owner[r][c] = w.get();
     }
     for (int r = 0; r < kScreenRows; ++r)
         for (int c = 0; c < kScreenCols; ++c) {
             Window* w = k.owner[r][c];
             platform::screen_set_cell(
-                r, c, w ? w->at(r - w->outer.top, c - w->outer.left) : k.background[r * kScreenCols + c]);
+                r, c,
+                w ? w->at(r - w->outer.top, c - w->outer.left) : k.background[r * kScreenCols + c]);
         }
 }
 
@@ -131,7 +136,8 @@ void draw_border(Window* w) {
 int free_slot() {
     for (int slot = 0; slot < kMaxWindows; ++slot) {
         bool used = false;
-        for (auto& w : kit().stack) used = used || w->slot == slot;
+        for (auto& w : kit().stack)
+            used = used || w->slot == slot;
         if (!used) return slot;
     }
     return -1;
@@ -151,9 +157,15 @@ bool rect_fits(const Rect& r) {
 
 }  // namespace
 
-void colour_sets_use_monochrome() { kit().monochrome = true; }
-void colour_sets_use_colour() { kit().monochrome = false; }
-bool colour_sets_monochrome() { return kit().monochrome; }
+void colour_sets_use_monochrome() {
+    kit().monochrome = true;
+}
+void colour_sets_use_colour() {
+    kit().monochrome = false;
+}
+bool colour_sets_monochrome() {
+    return kit().monochrome;
+}
 
 const ColourSet& colour_set(int index) {
     if (kit().monochrome) return kMonochromeSet;
@@ -164,7 +176,8 @@ Window* window_open(int top, int left, int bottom, int right, std::string_view t
                     const BorderSet* border, int colour_set_index) {
     const Rect outer{top, left, bottom, right};
     const int min_size = border ? 2 : 1;
-    if (!rect_fits(outer) || bottom - top + 1 < min_size || right - left + 1 < min_size) return nullptr;
+    if (!rect_fits(outer) || bottom - top + 1 < min_size || right - left + 1 < min_size)
+        return nullptr;
     const int slot = free_slot();
     if (slot < 0) return nullptr;
     auto w = std::make_unique<Window>();
@@ -195,11 +208,16 @@ void window_close(Window* window) {
 }
 
 void windows_close_all() {
-    while (!kit().stack.empty()) window_close(kit().stack.back().get());
+    while (!kit().stack.empty())
+        window_close(kit().stack.back().get());
 }
 
-void window_set_current(Window* window) { kit().current = window; }
-Window* window_current() { return kit().current; }
+void window_set_current(Window* window) {
+    kit().current = window;
+}
+Window* window_current() {
+    return kit().current;
+}
 
 void window_to_front(Window* window) {
     if (!window) return;
@@ -222,7 +240,9 @@ void window_show(Window* window) {
     compose();
 }
 
-bool window_hidden(const Window* window) { return window && window->hidden; }
+bool window_hidden(const Window* window) {
+    return window && window->hidden;
+}
 
 bool window_move(Window* window, int top, int left) {
     if (!window) return false;
@@ -237,7 +257,8 @@ bool window_resize(Window* window, int bottom, int right) {
     if (!window) return false;
     const Rect resized{window->outer.top, window->outer.left, bottom, right};
     const int min_size = window->has_border ? 3 : 1;
-    if (!rect_fits(resized) || bottom - resized.top + 1 < min_size || right - resized.left + 1 < min_size)
+    if (!rect_fits(resized) || bottom - resized.top + 1 < min_size ||
+        right - resized.left + 1 < min_size)
         return false;
     const Window old = *window;
     window->outer = resized;
@@ -253,25 +274,40 @@ bool window_resize(Window* window, int bottom, int right) {
     return true;
 }
 
-Rect window_outer(const Window* window) { return window->outer; }
-int window_rows(const Window* window) { return window->height() - 2 * window->inset(); }
-int window_cols(const Window* window) { return window->width() - 2 * window->inset(); }
-bool window_bordered(const Window* window) { return window->has_border; }
+Rect window_outer(const Window* window) {
+    return window->outer;
+}
+int window_rows(const Window* window) {
+    return window->height() - 2 * window->inset();
+}
+int window_cols(const Window* window) {
+    return window->width() - 2 * window->inset();
+}
+bool window_bordered(const Window* window) {
+    return window->has_border;
+}
 
 uint8_t window_attr(const Window* window, AttrRole role) {
     if (role == kTextAttr) return window->text_attr;
     return colour_set(window->colour_set)[role];
 }
 
-void window_set_text_attr(Window* window, uint8_t attr) { window->text_attr = attr; }
+void window_set_text_attr(Window* window, uint8_t attr) {
+    window->text_attr = attr;
+}
 
-void window_set_menu(Window* window, bool is_menu) { window->is_menu = is_menu; }
-bool window_is_menu(const Window* window) { return window && window->is_menu; }
+void window_set_menu(Window* window, bool is_menu) {
+    window->is_menu = is_menu;
+}
+bool window_is_menu(const Window* window) {
+    return window && window->is_menu;
+}
 
 void window_clear(Window* window) {
     if (!window) return;
     for (int r = 0; r < window_rows(window); ++r)
-        for (int c = 0; c < window_cols(window); ++c) window_put_cell(window, r, c, ' ', window->text_attr);
+        for (int c = 0; c < window_cols(window); ++c)
+            window_put_cell(window, r, c, ' ', window->text_attr);
     window->cursor_row = window->cursor_col = 0;
 }
 
@@ -286,12 +322,14 @@ void window_print_attr(Window* window, int row, int col, std::string_view text, 
 }
 
 void window_put_cell(Window* window, int row, int col, uint8_t ch, uint8_t attr) {
-    if (!window || row < 0 || col < 0 || row >= window_rows(window) || col >= window_cols(window)) return;
+    if (!window || row < 0 || col < 0 || row >= window_rows(window) || col >= window_cols(window))
+        return;
     store(window, row + window->inset(), col + window->inset(), Cell{ch, attr});
 }
 
 uint8_t window_char_at(const Window* window, int row, int col) {
-    if (!window || row < 0 || col < 0 || row >= window_rows(window) || col >= window_cols(window)) return ' ';
+    if (!window || row < 0 || col < 0 || row >= window_rows(window) || col >= window_cols(window))
+        return ' ';
     return window->cells[(row + window->inset()) * window->width() + col + window->inset()].ch;
 }
 
@@ -301,8 +339,12 @@ void window_set_cursor(Window* window, int row, int col) {
     window->cursor_col = std::clamp(col, 0, window_cols(window) - 1);
 }
 
-int window_cursor_row(const Window* window) { return window->cursor_row; }
-int window_cursor_col(const Window* window) { return window->cursor_col; }
+int window_cursor_row(const Window* window) {
+    return window->cursor_row;
+}
+int window_cursor_col(const Window* window) {
+    return window->cursor_col;
+}
 
 void window_put_char(Window* window, uint8_t ch, uint8_t attr) {
     if (!window) return;
@@ -325,8 +367,10 @@ namespace {
 void scroll_window_up(Window* w) {
     const int rows = window_rows(w), cols = window_cols(w), inset = w->inset();
     for (int r = 0; r < rows - 1; ++r)
-        for (int c = 0; c < cols; ++c) store(w, r + inset, c + inset, w->at(r + 1 + inset, c + inset));
-    for (int c = 0; c < cols; ++c) store(w, rows - 1 + inset, c + inset, Cell{' ', w->text_attr});
+        for (int c = 0; c < cols; ++c)
+            store(w, r + inset, c + inset, w->at(r + 1 + inset, c + inset));
+    for (int c = 0; c < cols; ++c)
+        store(w, rows - 1 + inset, c + inset, Cell{' ', w->text_attr});
 }
 
 void new_line(Window* w) {
@@ -350,7 +394,8 @@ void window_write_scrolling(Window* window, std::string_view text) {
         } else if (ch == '\b') {
             if (window->cursor_col > 0) --window->cursor_col;
         } else if (ch == '\t') {
-            window->cursor_col = std::min((window->cursor_col / 8 + 1) * 8, window_cols(window) - 1);
+            window->cursor_col =
+                std::min((window->cursor_col / 8 + 1) * 8, window_cols(window) - 1);
         } else {
             window_put_cell(window, window->cursor_row, window->cursor_col, ch, window->text_attr);
             if (++window->cursor_col >= window_cols(window)) new_line(window);

@@ -18,7 +18,14 @@ extern const BorderSet kSingleBorder;  // menus draw this box themselves
 extern const BorderSet kHelpBorder;    // double horizontal, single vertical
 
 // The six attributes of a colour set, by role.
-enum AttrRole { kBorderAttr = 0, kTitleAttr = 1, kTextAttr = 2, kFieldAttr = 3, kHighlightAttr = 4, kActiveAttr = 5 };
+enum AttrRole {
+    kBorderAttr = 0,
+    kTitleAttr = 1,
+    kTextAttr = 2,
+    kFieldAttr = 3,
+    kHighlightAttr = 4,
+    kActiveAttr = 5
+};
 using ColourSet = std::array<uint8_t, 6>;
 constexpr int kColourSetCount = 10;
 

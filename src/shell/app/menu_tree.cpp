@@ -6,8 +6,10 @@
 
 #include <initializer_list>
 
+#include "hardware/hardware.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
+#include "shell/file_picker.h"
 
 namespace tolmar::shell {
 
@@ -22,14 +24,28 @@ struct Menus {
     Menu* download = nullptr;
 } g_menus;
 
-uint16_t not_available_yet(Menu&) { return 0; }
+uint16_t not_available_yet(Menu&) {
+    return 0;
+}
 
-uint16_t run_upload_menu(Menu&) { return run_menu(upload_menu()); }
-uint16_t run_download_menu(Menu&) { return run_menu(download_menu()); }
+// A utility that needs nothing from the menu, as a menu action.
+template <int (*Utility)()>
+uint16_t action(Menu&) {
+    return uint16_t(Utility());
+}
+
+uint16_t run_upload_menu(Menu&) {
+    return run_menu(upload_menu());
+}
+uint16_t run_download_menu(Menu&) {
+    return run_menu(download_menu());
+}
 
 constexpr unsigned kSeparator = kItemBlank | kItemRedraw;
 
-MenuItem separator(const char* label) { return MenuItem{label, 0, {}, 0, "", "", kSeparator}; }
+MenuItem separator(const char* label) {
+    return MenuItem{label, 0, {}, 0, "", "", kSeparator};
+}
 
 MenuItem item(const char* label, int hot_key, MenuAction action, unsigned properties,
               int argument = 0, const char* description = "", const char* topic = "") {
@@ -37,47 +53,48 @@ MenuItem item(const char* label, int hot_key, MenuAction action, unsigned proper
 }
 
 void add_items(Menu* menu, std::initializer_list<MenuItem> items) {
-    for (const MenuItem& entry : items) menu_add_item(menu, entry);
+    for (const MenuItem& entry : items)
+        menu_add_item(menu, entry);
 }
 
 void build_main_menu() {
     g_menus.main = menu_create(" Main Menu ", "STD_VERT", 2, 31, "MAIN MENU");
     if (!g_menus.main) fatal_stop("main menu error");
-    add_items(g_menus.main,
-              {separator("skip a line"),
-               item("^Select Hardware", 's', not_available_yet, kItemRedraw),
-               separator("skip a line"),
-               item("^Terminal Emulator", 't', not_available_yet, kItemRedraw),
-               separator("skip a line"),
-               item(" ^Upload Utility", 'u', run_upload_menu, kItemHide | kItemRedraw),
-               separator("skip a line"),
-               item("^Download Utility", 'd', run_download_menu, kItemHide | kItemRedraw),
-               separator("skip a line"),
-               item(" Syntax ^Checker", 'c', not_available_yet, kItemRedraw),
-               separator("skip a line"),
-               item("     ^Editor", 'e', not_available_yet, kItemRedraw),
-               separator("skip a line"),
-               item("^Init Serial Port", 'i', not_available_yet, kItemHide | kItemRedraw),
-               separator("skip a line"),
-               item("   De^Lete File", 'l', not_available_yet, kItemRedraw),
-               separator("skip a line"),
-               item(" ^Velocity Profile ", 'v', not_available_yet, 0)});
+    add_items(
+        g_menus.main,
+        {separator("skip a line"),
+         item("^Select Hardware", 's', action<hardware::run_select_hardware>, kItemRedraw),
+         separator("skip a line"), item("^Terminal Emulator", 't', not_available_yet, kItemRedraw),
+         separator("skip a line"),
+         item(" ^Upload Utility", 'u', run_upload_menu, kItemHide | kItemRedraw),
+         separator("skip a line"),
+         item("^Download Utility", 'd', run_download_menu, kItemHide | kItemRedraw),
+         separator("skip a line"), item(" Syntax ^Checker", 'c', not_available_yet, kItemRedraw),
+         separator("skip a line"), item("     ^Editor", 'e', not_available_yet, kItemRedraw),
+         separator("skip a line"),
+         item("^Init Serial Port", 'i', not_available_yet, kItemHide | kItemRedraw),
+         separator("skip a line"),
+         item("   De^Lete File", 'l', action<run_delete_file>, kItemRedraw),
+         separator("skip a line"), item(" ^Velocity Profile ", 'v', not_available_yet, 0)});
 }
 
 void build_init_port_menu() {
     g_menus.init_port = menu_create("Select Item to Change", "STD_VERT", 7, 27, "INITPORT");
     if (!g_menus.init_port) fatal_stop("main menu error");
     const MenuAction edit = not_available_yet;
-    add_items(g_menus.init_port,
-              {MenuItem{" skip a line ", 0, {}, 0, "", "INITPORT", kSeparator},
-               item("      ^Comm Port      ", 'c', edit, kItemRedraw, 1, "Select Comm Port 1 or 2", "INITPORT"),
-               item("      ^Baud Rate      ", 'b', edit, 0, 2, "Select baud rate for serial port", "INITPORT"),
-               item("      ^Parity      ", 'p', edit, 0, 3, "Select parity for serial port", "INITPORT"),
-               item("      S^Top Bits      ", 't', edit, 0, 4, "Select # of Stop bits", "INITPORT"),
-               item("      ^Data Bits      ", 'd', edit, 0, 5, "Select Number of Data Bits", "INITPORT"),
-               item("      Select ^Axis      ", 'a', edit, 0, 6, "Select Axis", "INITPORT"),
-               item("^Save Serial Port Settings", 's', {}, kItemRedraw | kItemClose, 0,
-                    "Save Settings to Disk", "INITPORT")});
+    add_items(
+        g_menus.init_port,
+        {MenuItem{" skip a line ", 0, {}, 0, "", "INITPORT", kSeparator},
+         item("      ^Comm Port      ", 'c', edit, kItemRedraw, 1, "Select Comm Port 1 or 2",
+              "INITPORT"),
+         item("      ^Baud Rate      ", 'b', edit, 0, 2, "Select baud rate for serial port",
+              "INITPORT"),
+         item("      ^Parity      ", 'p', edit, 0, 3, "Select parity for serial port", "INITPORT"),
+         item("      S^Top Bits      ", 't', edit, 0, 4, "Select # of Stop bits", "INITPORT"),
+         item("      ^Data Bits      ", 'd', edit, 0, 5, "Select Number of Data Bits", "INITPORT"),
+         item("      Select ^Axis      ", 'a', edit, 0, 6, "Select Axis", "INITPORT"),
+         item("^Save Serial Port Settings", 's', {}, kItemRedraw | kItemClose, 0,
+              "Save Settings to Disk", "INITPORT")});
 }
 
 // The Upload and Download menus share one shape: two choices between separators.
@@ -86,12 +103,11 @@ Menu* build_transfer_menu(const char* title, const char* topic, const char* firs
     Menu* menu = menu_create(title, "STD_VERT", 7, 27, "");
     if (!menu) fatal_stop("main menu error");
     const unsigned choice = kItemHide | kItemRedraw | kItemClose;
-    add_items(menu,
-              {separator(" skip a line "),
-               item(first_label, first_hot_key, not_available_yet, choice, 1, "", topic),
-               separator("skip a line"),
-               item(second_label, second_hot_key, not_available_yet, choice, 2, "", topic),
-               separator("skip a line")});
+    add_items(menu, {separator(" skip a line "),
+                     item(first_label, first_hot_key, not_available_yet, choice, 1, "", topic),
+                     separator("skip a line"),
+                     item(second_label, second_hot_key, not_available_yet, choice, 2, "", topic),
+                     separator("skip a line")});
     return menu;
 }
 
@@ -102,16 +118,24 @@ void build_menus() {
     define_menu_style(MenuStyle{"STD_HORIZ", false, nullptr, 0x07, 0x70, 0x0F});
     build_main_menu();
     build_init_port_menu();
-    g_menus.upload = build_transfer_menu(" Upload Menu ", "UPLOAD", "      ^Upload Program    ", 'u',
-                                         "      ^Save Drive Parameters ", 's');
-    g_menus.download = build_transfer_menu(" Download Menu ", "DOWNLOAD",
-                                           "      ^Download Program    ", 'd',
-                                           "      ^Restore Drive Parameters ", 'r');
+    g_menus.upload = build_transfer_menu(" Upload Menu ", "UPLOAD", "      ^Upload Program    ",
+                                         'u', "      ^Save Drive Parameters ", 's');
+    g_menus.download =
+        build_transfer_menu(" Download Menu ", "DOWNLOAD", "      ^Download Program    ", 'd',
+                            "      ^Restore Drive Parameters ", 'r');
 }
 
-Menu& main_menu() { return *g_menus.main; }
-Menu& init_port_menu() { return *g_menus.init_port; }
-Menu& upload_menu() { return *g_menus.upload; }
-Menu& download_menu() { return *g_menus.download; }
+Menu& main_menu() {
+    return *g_menus.main;
+}
+Menu& init_port_menu() {
+    return *g_menus.init_port;
+}
+Menu& upload_menu() {
+    return *g_menus.upload;
+}
+Menu& download_menu() {
+    return *g_menus.download;
+}
 
 }  // namespace tolmar::shell

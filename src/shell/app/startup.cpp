@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hardware/hardware.h"
 #include "platform/kit/input.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
@@ -47,7 +48,9 @@ void start_up(int argc, const char* executable_path) {
         kit::fatal_stop("Can not open help files");
     kit::set_help_handler(show_help);
     kit::set_help_close_key(27);
+    hardware::build_hardware_lists();
     open_main_window();
+    hardware::read_hardware_config();
     build_menus();
 }
 

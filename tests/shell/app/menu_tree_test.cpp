@@ -14,6 +14,7 @@
 #include "shell/app/startup.h"
 #include "shell/help_files.h"
 #include "support/headless.h"
+#include "support/scratch_folder.h"
 
 namespace tolmar::shell {
 namespace {
@@ -24,7 +25,9 @@ using testing::Headless;
 const std::string kExecutable = std::string(TOLMAR_HELP_DIR) + "/tolmar";
 
 // Screen row of Main Menu item k (from 1) and the row the highlight is on.
-int item_row(int k) { return 2 + k; }
+int item_row(int k) {
+    return 2 + k;
+}
 int highlighted_row() {
     for (int row = 3; row <= 20; ++row)
         if (Headless::attr(row, 40) == 0x70) return row;
@@ -32,8 +35,10 @@ int highlighted_row() {
 }
 
 class MainMenuTest : public ::testing::Test {
-protected:
+  protected:
     Headless h;
+    testing::ScratchFolder folder;
+    MainMenuTest() { folder.enter(); }
     void start(int argc = 1) { start_up(argc, kExecutable.c_str()); }
     // Runs the program to its end with the keys scripted so far, then ESC Y.
     void run_to_exit() {
@@ -54,15 +59,16 @@ TEST_F(MainMenuTest, ShowsTheMainWindowHintLineAndMenu) {
                   " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ");
         EXPECT_EQ(Headless::ch(0, 0), 0xC9);
         EXPECT_EQ(Headless::ch(23, 79), 0xBC);
-        EXPECT_EQ(Headless::text(22, 5, 68),
-                  " \x18,\x19 ARROWS - Choose, \x11\xD9 <Enter> - Select, F1 - Help, ESCAPE - Exit ");
+        EXPECT_EQ(
+            Headless::text(22, 5, 68),
+            " \x18,\x19 ARROWS - Choose, \x11\xD9 <Enter> - Select, F1 - Help, ESCAPE - Exit ");
         // Menu box rows 2 to 21, columns 31 to 51, title centred at column 36.
         EXPECT_EQ(Headless::ch(2, 31), 0xDA);
         EXPECT_EQ(Headless::ch(21, 51), 0xD9);
         EXPECT_EQ(Headless::text(2, 36, 11), " Main Menu ");
-        const char* labels[] = {"Select Hardware", "Terminal Emulator", " Upload Utility",
-                                "Download Utility", " Syntax Checker", "     Editor",
-                                "Init Serial Port", "   DeLete File", " Velocity Profile "};
+        const char* labels[] = {"Select Hardware",  "Terminal Emulator", " Upload Utility",
+                                "Download Utility", " Syntax Checker",   "     Editor",
+                                "Init Serial Port", "   DeLete File",    " Velocity Profile "};
         for (int i = 0; i < 9; ++i) {
             const std::string label = labels[i];
             EXPECT_EQ(Headless::text(item_row(2 * i + 2), 32, int(label.size())), label);
@@ -84,7 +90,8 @@ TEST_F(MainMenuTest, ArrowsSkipSeparatorsAndWrap) {
     expect_highlight_after({kKeyUp}, 18);
     expect_highlight_after({kKeyDown}, 2);
     expect_highlight_after({kKeyDown}, 4);
-    expect_highlight_after({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown}, 18);
+    expect_highlight_after({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown},
+                           18);
     expect_highlight_after({kKeyDown}, 2);
     run_to_exit();
 }
@@ -96,7 +103,8 @@ TEST_F(MainMenuTest, HotKeysAndFirstLettersMoveWithoutRunning) {
         int item;
     } steps[] = {{'i', 14}, {'I', 14}, {'s', 2},  {'E', 12}, {' ', 16}, {' ', 18},
                  {' ', 6},  {' ', 10}, {'x', 10}, {'l', 16}, {'v', 18}, {'c', 10}};
-    for (const auto& step : steps) expect_highlight_after({step.key}, step.item);
+    for (const auto& step : steps)
+        expect_highlight_after({step.key}, step.item);
     run_to_exit();
 }
 
@@ -104,7 +112,9 @@ TEST_F(MainMenuTest, ExitQuestionReturnsToTheFirstItemUnlessYes) {
     start();
     for (int answer : {int('n'), int('N'), kKeyEsc, kKeyEnter, int('q')}) {
         h.keys({kKeyDown, kKeyDown, kKeyEsc});
-        h.check([] { EXPECT_EQ(Headless::text(11, 20, 39), " Are you SURE you want to exit (Y/N) ? "); });
+        h.check([] {
+            EXPECT_EQ(Headless::text(11, 20, 39), " Are you SURE you want to exit (Y/N) ? ");
+        });
         expect_highlight_after({answer}, 2);
     }
     h.keys({kKeyEsc, 'Y'});
@@ -158,7 +168,7 @@ TEST_F(MainMenuTest, HelpTopicFollowsTheMenuAndItem) {
 TEST_F(MainMenuTest, AnyArgumentGivesBlackAndWhiteWindows) {
     start(2);
     h.check([] {
-        EXPECT_EQ(Headless::attr(0, 0), 0x0F);   // border: bright
+        EXPECT_EQ(Headless::attr(0, 0), 0x0F);    // border: bright
         EXPECT_EQ(Headless::attr(22, 10), 0x07);  // text: normal
     });
     run_to_exit();

@@ -1,0 +1,226 @@
+// Hardware selection: the code and the two text buffers held for the whole
+// run, their 82-byte file, the Select Hardware screen, and the availability
+// table that every controller utility consults.
+#include "hardware/hardware.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/kit/form.h"
+#include "platform/kit/input.h"
+#include "platform/kit/picklist.h"
+#include "platform/kit/window.h"
+#include "shell/dialogs.h"
+#include "shell/key_legend.h"
+
+namespace tolmar::hardware {
+
+namespace {
+
+constexpr char kConfigFile[] = "hard.cfg";
+
+struct Selection {
+    int16_t code = kNoHardware;
+    char controller[kTextSize] = {};
+    char package[kTextSize] = {};
+    kit::PickList controllers;
+    kit::PickList packages;
+} g_selection;
+
+// Hardware code by controller number and software package (-S1, -S2, -S3, -S5).
+constexpr int16_t kCodeTable[4][4] = {{4, 4, 1, 2}, {3, 0, 0, 0}, {1, 0, 0, 0}, {5, 0, 0, 0}};
+constexpr int kPackageS5 = 3;
+constexpr int kPackageS1 = 0;
+constexpr size_t kNumberOffset = 16;  // where the controller number is read from
+
+// The value string and its NUL replace the start of the buffer; what lies
+// behind the NUL stays.
+void copy_value(char* buffer, const std::string& value) {
+    std::memcpy(buffer, value.c_str(), std::min(value.size() + 1, kTextSize - 1));
+}
+
+void fill_text(char* buffer, const kit::PickList& list) {
+    std::memset(buffer, ' ', kTextSize - 1);
+    buffer[kTextSize - 1] = '\0';
+    copy_value(buffer, list.entries.front().value);
+}
+
+// The controller number written in the controller text from offset 16, blanks skipped.
+int controller_number() {
+    const char* p = g_selection.controller + kNumberOffset;
+    while (*p == ' ')
+        ++p;
+    int number = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        number = number * 10 + (*p++ - '0');
+    return number < 4 ? number : 0;
+}
+
+bool valid_code(int code) {
+    return code >= kNoHardware && code <= kCode8610;
+}
+
+}  // namespace
+
+int16_t hardware_code() {
+    return g_selection.code;
+}
+const char* controller_text() {
+    return g_selection.controller;
+}
+const char* package_text() {
+    return g_selection.package;
+}
+
+void build_hardware_lists() {
+    kit::PickList& controllers = g_selection.controllers;
+    controllers = {};
+    kit::picklist_from_header(controllers, "2 2 8 Controller");
+    kit::picklist_add(controllers, "TX100/TX400      ", "TX100/TX400       0");
+    kit::picklist_add(controllers, "8120/8140 Series ", "8120/8140 Series  1");
+    kit::picklist_add(controllers, "8300 Series      ", "8300 Series       2");
+    kit::picklist_add(controllers, "8610/8710 Series ", "8610/8710 Series  3");
+    kit::PickList& packages = g_selection.packages;
+    packages = {};
+    kit::picklist_from_header(packages, "2 2 5 Software Packages");
+    kit::picklist_add(packages, "-S1 Discrete Speed Control", "-S1 Discrete Speed Control 0");
+    kit::picklist_add(packages, "-S2 Indexer               ", "-S2 Indexer                1");
+    kit::picklist_add(packages, "-S3 Motion Language       ", "-S3 Motion Language        2");
+    kit::picklist_add(packages, "-S5 Orvtek Vavuvo DUVIR   ", "-S5 Orvtek Vavuvo DUVIR    3");
+    g_selection.code = kNoHardware;
+    fill_text(g_selection.controller, controllers);
+    fill_text(g_selection.package, packages);
+}
+
+bool read_hardware_config() {
+    std::vector<uint8_t> bytes;
+    if (!platform::file_read_binary(kConfigFile, bytes)) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
+                            "Cannot open Hardware Configuration File. Use Select Hardware.");
+        return false;
+    }
+    // Bytes the file lacks keep their values; bytes past the 82 are ignored.
+    uint8_t record[kConfigSize];
+    std::memcpy(record, &g_selection.code, 2);
+    std::memcpy(record + 2, g_selection.controller, kTextSize);
+    std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
+    std::memcpy(record, bytes.data(), std::min(bytes.size(), kConfigSize));
+    const int16_t code = int16_t(record[0] | (record[1] << 8));
+    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
+    std::memcpy(g_selection.controller, record + 2, kTextSize);
+    std::memcpy(g_selection.package, record + 2 + kTextSize, kTextSize);
+    // Keep both texts NUL-terminated whatever the file held.
+    g_selection.controller[kTextSize - 1] = g_selection.package[kTextSize - 1] = '\0';
+    return true;
+}
+
+bool write_hardware_config() {
+    uint8_t record[kConfigSize];
+    record[0] = uint8_t(g_selection.code & 0xFF);
+    record[1] = uint8_t((g_selection.code >> 8) & 0xFF);
+    std::memcpy(record + 2, g_selection.controller, kTextSize);
+    std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
+    if (platform::file_write_binary(kConfigFile, record, sizeof record)) return true;
+    shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
+                        "Cannot write Hardware Configuration File hard.cfg.");
+    return false;
+}
+
+int run_select_hardware() {
+    kit::set_help_topic("HARDWARE");
+    kit::Window* window = kit::window_open(1, 1, 22, 78, "Select hardware");
+    kit::window_clear(window);
+    shell::key_definitions_box();
+    read_hardware_config();
+    kit::window_print(window, 10, 1,
+                      std::string(g_selection.controller, strnlen(g_selection.controller, 16)));
+    kit::picklist_set_keys(platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
+                           platform::kKeyPgDn);
+    kit::Form form;
+    kit::form_add_choice(form, 10, 1, g_selection.controller, kTextSize, std::string(17, 'X'),
+                         &g_selection.controllers);
+    for (int i = controller_number(); i > 0; --i)
+        kit::push_key(platform::kKeyDown);
+    const int key = kit::form_run(form, window);
+    kit::picklist_reset_keys();
+    if (key != platform::kKeyEsc) {
+        const int number = controller_number();
+        g_selection.code = kCodeTable[number][number == 0 ? kPackageS5 : kPackageS1];
+        write_hardware_config();
+    }
+    kit::window_close(window);
+    return 0;
+}
+
+namespace {
+
+using H = Handling;
+
+struct MatrixRow {
+    Utility utility;
+    Handling by_code[6];  // codes 0 to 5
+    std::string_view title;
+    std::string_view text;
+};
+
+constexpr MatrixRow kMatrix[] = {
+    {Utility::TerminalEmulator,
+     {H::Plain, H::Plain, H::AxisPrefix, H::Plain, H::Plain, H::AxisPrefix},
+     "",
+     ""},
+    {Utility::DownloadProgram,
+     {H::NothingSent, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
+      H::VavuvoProtocol},
+     " DOWNLOAD ERROR ",
+     "Download Utility NOT Available for specified Hardware."},
+    {Utility::UploadProgram,
+     {H::NoProtocol, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
+      H::VavuvoProtocol},
+     " UPLOAD UTILITY ERROR ",
+     "Upload Utility not available for specified hardware"},
+    {Utility::SaveDriveParameters,
+     {H::Refused, H::Refused, H::Parameters25, H::Refused, H::Refused, H::Parameters19},
+     " ERROR ",
+     " Current hardware mode does NOT support this option "},
+    {Utility::RestoreDriveParameters,
+     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
+     " ERROR ",
+     " Current hardware mode does NOT support this option "},
+    {Utility::SyntaxChecker,
+     {H::ZemoChecker, H::Refused, H::VavuvoChecker, H::ZemoChecker, H::Refused, H::VavuvoChecker},
+     " SYNTAX CHECKER ERROR ",
+     "Syntax checker not available for specified hardware"},
+    {Utility::KeywordTable,
+     {H::TableB, H::TableB, H::TableA, H::TableB, H::TableB, H::TableB},
+     "",
+     ""},
+    {Utility::SelectAxis,
+     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
+     " Axis Configuration ",
+     " Not supported under current Hardware Configuration "},
+};
+
+}  // namespace
+
+Availability availability(Utility utility, int code) {
+    if (!valid_code(code)) code = kNoHardware;
+    for (const MatrixRow& row : kMatrix)
+        if (row.utility == utility) {
+            const Handling handling = row.by_code[code];
+            return handling == H::Refused ? Availability{handling, row.title, row.text}
+                                          : Availability{handling, "", ""};
+        }
+    return {H::Refused, " ERROR ", " Current hardware mode does NOT support this option "};
+}
+
+bool available_or_refuse(Utility utility, Availability& result) {
+    result = availability(utility, g_selection.code);
+    if (result.handling != H::Refused) return true;
+    shell::show_message(8, shell::kCentred, result.title, result.text);
+    return false;
+}
+
+}  // namespace tolmar::hardware

@@ -1,0 +1,105 @@
+// The file picker and Delete File. The name table keeps every listed name
+// whole for as long as the picker runs; the list shows what its window holds.
+#include "shell/file_picker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/kit/form.h"
+#include "platform/kit/input.h"
+#include "platform/kit/picklist.h"
+#include "platform/kit/window.h"
+#include "shell/dialogs.h"
+#include "shell/key_legend.h"
+
+namespace tolmar::shell {
+
+using namespace platform;
+
+namespace {
+
+constexpr size_t kPaddedLength = 79;
+constexpr size_t kDisplayNameLength = 12;
+
+char g_name_buffer[kNameBufferSize];
+
+void blank_name_buffer() {
+    std::memset(g_name_buffer, ' ', kPaddedLength);
+    std::memset(g_name_buffer + kPaddedLength, 0, sizeof g_name_buffer - kPaddedLength);
+}
+
+// The picker's list: the names of the current directory that may be programs.
+kit::PickList list_of_files(const std::vector<std::string>& names) {
+    kit::PickList list;
+    kit::picklist_from_header(list, "1 65 19 1 Files");
+    for (const std::string& name : names) {
+        if (is_excluded_file(name)) continue;
+        if (list.entries.size() >= kFileListCapacity || !kit::picklist_add(list, name, name)) break;
+    }
+    return list;
+}
+
+}  // namespace
+
+bool is_excluded_file(std::string_view name) {
+    static constexpr const char* kExcluded[] = {".EXE", ".CFG", ".HLP", ".BAT", ".COM", ".BAK",
+                                                ".OBJ", ".NDX", ".LST", ".C",   ".ASM"};
+    std::string upper(name);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return std::any_of(std::begin(kExcluded), std::end(kExcluded),
+                       [&](const char* text) { return upper.find(text) != std::string::npos; });
+}
+
+const char* pick_file_name() {
+    blank_name_buffer();
+    const std::vector<std::string> names = directory_normal_files(".");
+    if (names.empty()) return nullptr;
+    const kit::PickList list = list_of_files(names);
+    kit::picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
+    blank_name_buffer();
+    open_notice(kDefaultRow, kCentred, " ENTER FILENAME ", "Filename :              ");
+    kit::Form form;
+    kit::form_add_text(form, 1, 14, g_name_buffer, sizeof g_name_buffer, std::string(40, 'X'),
+                       &list);
+    const int key = kit::form_run(form, kit::window_current());
+    close_notice();
+    kit::picklist_reset_keys();
+    return key == kKeyEsc ? nullptr : g_name_buffer;
+}
+
+std::string entered_name(const char* buffer) {
+    std::string name(buffer);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+int run_delete_file() {
+    kit::set_help_topic("DELETE");
+    kit::Window* window = kit::window_open(0, 0, 23, 79, "ORVANTEK Delete File Utility");
+    kit::window_clear(window);
+    key_definitions_box();
+    while (const char* buffer = pick_file_name()) {
+        const std::string display(buffer, strnlen(buffer, kDisplayNameLength));
+        const std::string name = entered_name(buffer);
+        char question[96];
+        std::snprintf(question, sizeof question, " Are you SURE you Want to Delete %s (Y/N) ?! ",
+                      display.c_str());
+        if (!file_exists(name)) {
+            show_message(8, kCentred, display, " File does NOT exist ! ");
+        } else if (ask_yes_no(8, kCentred, " Verify File Deletion ", question)) {
+            file_delete(name);
+        } else {
+            show_message(8, kCentred, display, " File was NOT deleted. ");
+        }
+    }
+    kit::window_close(window);
+    return 0;
+}
+
+}  // namespace tolmar::shell

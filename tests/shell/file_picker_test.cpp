@@ -1,0 +1,163 @@
+// The file picker and Delete File in a real folder, driven by keys.
+#include "shell/file_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "support/headless.h"
+#include "support/scratch_folder.h"
+
+namespace tolmar::shell {
+namespace {
+
+using namespace platform;
+using testing::Headless;
+using testing::ScratchFolder;
+
+class FilePickerTest : public ::testing::Test {
+  protected:
+    Headless h;
+    ScratchFolder folder{ScratchFolder::kEmpty};
+    FilePickerTest() { folder.enter(); }
+    void make(std::initializer_list<std::string> names) {
+        for (const std::string& name : names)
+            folder.write(name, "x");
+    }
+    // The names the list window shows, top to bottom (its inside starts at row 2).
+    static std::vector<std::string> listed(int col = 66, int width = 8) {
+        std::vector<std::string> names;
+        for (int row = 2; row < 22; ++row) {
+            std::string text = Headless::text(row, col, width);
+            text.erase(text.find_last_not_of(' ') + 1);
+            if (text.empty() || uint8_t(text[0]) == 0xCD) break;  // the bottom border
+            names.push_back(text);
+        }
+        return names;
+    }
+};
+
+TEST(IsExcludedFile, MatchesTheTextsAnywhereInAnyCase) {
+    const struct {
+        const char* name;
+        bool excluded;
+    } cases[] = {{"PROG.BAS", false},    {"TOOL.EXE", true},   {"PORT.CFG", true},
+                 {"port.cfg", true},     {"NOTES.TXT", false}, {"X.CSV", true},
+                 {"A.CX", true},         {"main.c", true},     {"tolmar.hlp", true},
+                 {"tolmar.ndx", true},   {"LIST.LST", true},   {"BOOT.ASM", true},
+                 {"OLD.BAK", true},      {"RUN.BAT", true},    {"M.OBJ", true},
+                 {"PROFILE.BIN", false}, {"ABC", false},       {"DRIVE.PRM", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(is_excluded_file(c.name), c.excluded) << c.name;
+}
+
+TEST_F(FilePickerTest, ListsOnlyPossibleProgramsInNameOrder) {
+    make({"PROG.BAS", "TOOL.EXE", "PORT.CFG", "NOTES.TXT", "X.CSV", "main.c"});
+    h.check([] {
+        EXPECT_EQ(Headless::text(8, 24 + (29 - 16) / 2 + 1, 16), " ENTER FILENAME ");
+        EXPECT_EQ(Headless::text(10, 27, 10), "Filename :");
+        EXPECT_EQ(listed(), (std::vector<std::string>{"NOTES.TX", "PROG.BAS"}));
+    });
+    h.keys({kKeyDown, kKeyEnter});
+    const char* name = pick_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(entered_name(name), "PROG.BAS");
+}
+
+TEST_F(FilePickerTest, EscGivesNoNameAndAnEmptyDirectoryGivesNoneAtOnce) {
+    EXPECT_EQ(pick_file_name(), nullptr);  // no file: no window, no key read
+    make({"A.TXT"});
+    h.keys({kKeyEsc});
+    EXPECT_EQ(pick_file_name(), nullptr);
+    EXPECT_EQ(Headless::ch(8, 24), ' ');
+}
+
+TEST_F(FilePickerTest, TypingANameClosesTheListAndFillsTheBuffer) {
+    make({"PROG.BAS"});
+    h.type("abc.txt");
+    h.keys({kKeyEnter});
+    const char* name = pick_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name, 7), "abc.txt");
+    EXPECT_EQ(std::string(name + 7), std::string(72, ' '));
+}
+
+TEST_F(FilePickerTest, OnlyExcludedFilesLeaveAnEmptyFieldThatEnterReturns) {
+    make({"TOOL.EXE"});
+    h.keys({kKeyEnter});
+    const char* name = pick_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name), std::string(79, ' '));
+}
+
+TEST_F(FilePickerTest, LongNamesArePickedWhole) {
+    const std::string long_name = "a program file with a name far longer than twelve.txt";
+    make({long_name});
+    h.keys({kKeyEnter});
+    const char* name = pick_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(entered_name(name), long_name);
+}
+
+TEST_F(FilePickerTest, ALargeDirectoryListsItsFirstNames) {
+    for (size_t i = 0; i < kFileListCapacity + 100; ++i)
+        folder.write("F" + std::to_string(100000 + i), "");
+    h.keys({kKeyEnd, kKeyPgUp, kKeyEnter});  // End is not a list key here
+    const char* name = pick_file_name();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(entered_name(name), "F100000");
+}
+
+class DeleteFileTest : public FilePickerTest {};
+
+TEST_F(DeleteFileTest, YesDeletesNoKeepsAndEscEnds) {
+    make({"A.TXT", "B.TXT", "C.TXT"});
+    h.check([] { EXPECT_EQ(Headless::text(0, 26, 28), "ORVANTEK Delete File Utility"); });
+    h.keys({kKeyEnter});  // A.TXT
+    h.check([] {
+        EXPECT_NE(
+            Headless::text(10, 0, 80).find(" Are you SURE you Want to Delete A.TXT (Y/N) ?! "),
+            std::string::npos);
+    });
+    h.keys({'y'});
+    h.keys({kKeyEnter});  // B.TXT is first now
+    h.keys({'n'});
+    h.check([] {
+        EXPECT_NE(Headless::text(10, 0, 80).find(" File was NOT deleted. "), std::string::npos);
+    });
+    h.keys({kKeyEnter});
+    h.keys({kKeyDown, kKeyEnter, 'Y'});  // C.TXT
+    h.keys({kKeyEsc});
+    EXPECT_EQ(run_delete_file(), 0);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_FALSE(file_exists("A.TXT"));
+    EXPECT_TRUE(file_exists("B.TXT"));
+    EXPECT_FALSE(file_exists("C.TXT"));
+}
+
+TEST_F(DeleteFileTest, ATypedNameThatDoesNotExistIsSaidSo) {
+    make({"A.TXT"});
+    h.type("nothere.txt");
+    h.keys({kKeyEnter});
+    h.check([] {
+        EXPECT_NE(Headless::text(10, 0, 80).find(" File does NOT exist ! "), std::string::npos);
+        EXPECT_NE(Headless::text(8, 0, 80).find("nothere.txt "), std::string::npos);  // the title
+    });
+    h.keys({kKeyEnter, kKeyEsc});
+    run_delete_file();
+    EXPECT_TRUE(file_exists("A.TXT"));
+}
+
+TEST_F(DeleteFileTest, ManyFilesInARowAreAllDeleted) {
+    for (int i = 0; i < 40; ++i)
+        folder.write("P" + std::to_string(10 + i) + ".PRG", "x");
+    for (int i = 0; i < 40; ++i)
+        h.keys({kKeyEnter, 'y'});
+    run_delete_file();  // the picker finds no file left and ends the utility
+    EXPECT_TRUE(directory_normal_files(".").empty());
+}
+
+}  // namespace
+}  // namespace tolmar::shell
