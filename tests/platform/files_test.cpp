@@ -9,19 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/scratch_folder.h"
+
 namespace tolmar::platform {
 namespace {
 
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "tolmar_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    testing::ScratchFolder folder_{testing::ScratchFolder::kEmpty};
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     void write_bytes(const std::string& name, std::string_view bytes) const {
         ASSERT_TRUE(file_write_binary(path(name), bytes.data(), bytes.size()));
     }
@@ -30,8 +27,6 @@ class FilesTest : public ::testing::Test {
         EXPECT_TRUE(file_read_binary(path(name), bytes));
         return std::string(bytes.begin(), bytes.end());
     }
-
-    std::string dir_;
 };
 
 TEST_F(FilesTest, TextModeReading) {
@@ -122,7 +117,7 @@ TEST_F(FilesTest, DirectoryListsNormalFilesInNameOrder) {
     ASSERT_EQ(symlink("missing", path("dangling").c_str()), 0);
 
     const std::vector<std::string> expected{"PROG.BAS", "Z", "a.txt", "b.txt", "link.txt"};
-    EXPECT_EQ(directory_normal_files(dir_), expected);
+    EXPECT_EQ(directory_normal_files(folder_.path()), expected);
     EXPECT_TRUE(directory_normal_files(path("missing")).empty());
 }
 

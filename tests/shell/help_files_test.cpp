@@ -11,6 +11,7 @@
 
 #include "platform/keys.h"
 #include "support/headless.h"
+#include "support/scratch_folder.h"
 
 namespace tolmar::shell {
 namespace {
@@ -34,18 +35,12 @@ std::string index_bytes(int count, const std::vector<std::pair<std::string, long
 
 class HelpFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "tolmar_help_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        write("tolmar.hlp", kHelpText);
-    }
-    void TearDown() override {
-        close_help_files();
-        std::filesystem::remove_all(dir_);
-    }
+    testing::ScratchFolder folder_{testing::ScratchFolder::kEmpty};
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void SetUp() override { write("tolmar.hlp", kHelpText); }
+    void TearDown() override { close_help_files(); }
+
+    std::string path(const std::string& name) const { return folder_.file(name); }
     void write(const std::string& name, const std::string& bytes) const {
         ASSERT_TRUE(platform::file_write_binary(path(name), bytes.data(), bytes.size()));
     }
@@ -60,8 +55,6 @@ class HelpFilesTest : public ::testing::Test {
         if (!help_text_file().read_line(first_line)) first_line = "<end of file>";
         return true;
     }
-
-    std::string dir_;
 };
 
 TEST_F(HelpFilesTest, TopicsNeedNulEndedNames) {
