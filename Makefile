@@ -20,7 +20,7 @@ build: configure
 
 run: build
 	@mkdir -p $(DEMO)
-	@cp $(BUILD)/share/tolmar.hlp $(BUILD)/share/tolmar.ndx $(DEMO)/
+	@cp $(BUILD)/share/* $(DEMO)/
 	@cp -n data/samples/* $(DEMO)/ 2>/dev/null || true
 	@cd $(DEMO) && ../tolmar
 
