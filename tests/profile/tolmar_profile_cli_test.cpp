@@ -1,0 +1,179 @@
+// The tolmar-profile command, run as an engineer runs it in a folder of
+// saved profiles: what it writes, prints and exits with.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "profile/profile_files.h"
+#include "support/scratch_folder.h"
+
+extern char** environ;
+
+namespace tolmar::profile {
+namespace {
+
+using testing::ScratchFolder;
+
+struct ToolRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+constexpr const char* kUsage = "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n";
+
+class TolmarProfileTest : public ::testing::Test {
+  protected:
+    ScratchFolder folder{ScratchFolder::kEmpty};
+    ProfileParameters parameters;
+    PointList triangle;
+
+    TolmarProfileTest() {
+        folder.enter();
+        for (ProfilePoint point : {ProfilePoint{100, 258}, {349.5f, 20}, {599, 258}})
+            append_point(triangle, point);
+        EXPECT_EQ(save_profile_file("MOVE.BIN", parameters, triangle), ProfileFault::None);
+    }
+
+    // Runs the tool in the folder with its output going to two files there.
+    ToolRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), TOLMAR_PROFILE_BINARY);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, ".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, ".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ToolRun result;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+        result.out = folder.read(".out");
+        result.err = folder.read(".err");
+        std::filesystem::remove(folder.file(".out"));
+        std::filesystem::remove(folder.file(".err"));
+        return result;
+    }
+
+    // The download file the library writes for the saved profile under a screen size.
+    std::string expected_download(int width, int height) {
+        EXPECT_EQ(write_download_file("EXPECTED.DLD", parameters, triangle,
+                                      *plot_rectangle(width, height)),
+                  ProfileFault::None);
+        const std::string text = folder.read("EXPECTED.DLD");
+        std::filesystem::remove(folder.file("EXPECTED.DLD"));
+        return text;
+    }
+};
+
+TEST_F(TolmarProfileTest, WritesTheDownloadFileBesideTheProfileAndPrintsTheByteCount) {
+    const ToolRun result = run({"MOVE.BIN"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "2930\n");
+    EXPECT_EQ(result.err, "");
+    const std::string written = folder.read("MOVE.DLD");
+    EXPECT_EQ(written.substr(0, 19), ":030000000B72017F\r\n");
+    EXPECT_EQ(written, expected_download(640, 350));
+}
+
+TEST_F(TolmarProfileTest, TheOutputNameAndScreenSizeCanBeGiven) {
+    const ToolRun result = run({"--screen", "720x348", "MOVE.BIN", "-o", "WIDE.DLD"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "2930\n");
+    EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
+    const std::string written = folder.read("WIDE.DLD");
+    EXPECT_EQ(written, expected_download(720, 348));
+    // The same pixels under another screen are another profile.
+    EXPECT_NE(written, expected_download(640, 350));
+}
+
+TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
+    folder.write("BAD.BIN", std::string(4025, '\0'));
+    folder.write("ONLY.DLD", ":030000000B72017F\r\n:00000001FF\r\n");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"BAD.BIN", "BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
+        {"GONE.BIN", "GONE.BIN: File DOES NOT Exist\n"},
+        // Only the download file is there, so there is nothing to write it from.
+        {"ONLY.BIN", "ONLY.BIN: File DOES NOT Exist\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ToolRun result = run({c.file});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists("BAD.DLD"));
+    EXPECT_EQ(folder.read("ONLY.DLD"), ":030000000B72017F\r\n:00000001FF\r\n");
+}
+
+TEST_F(TolmarProfileTest, AProfileTheControllerCannotTakeIsRefused) {
+    parameters.total_time = 30.0f;
+    ASSERT_EQ(save_profile_file("LONG.BIN", parameters, triangle), ProfileFault::None);
+    const ToolRun result = run({"LONG.BIN"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
+    EXPECT_FALSE(std::filesystem::exists("LONG.DLD"));
+}
+
+TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
+    const ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
+}
+
+TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {
+    const ToolRun result = run({"MOVE.BIN", "--screen", "141x350"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "MOVE.BIN: Screen Too Small For The Profile Graph\n");
+}
+
+TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"MOVE.BIN", "OTHER.BIN"},
+        {"MOVE.BIN", "-o"},
+        {"-o", "X.DLD"},
+        {"MOVE.BIN", "--screen"},
+        {"MOVE.BIN", "--screen", "640"},
+        {"MOVE.BIN", "--screen", "640x"},
+        {"MOVE.BIN", "--screen", "x350"},
+        {"MOVE.BIN", "--screen", "-640x350"},
+        {"MOVE.BIN", "--screen", "99999x350"},
+        {"MOVE.BIN", "-x"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ToolRun result = run(args);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, kUsage);
+    }
+    EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
+}
+
+TEST_F(TolmarProfileTest, HelpPrintsTheUsage) {
+    const ToolRun result = run({"--help"});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, kUsage);
+}
+
+}  // namespace
+}  // namespace tolmar::profile
