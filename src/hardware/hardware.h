@@ -22,6 +22,9 @@ constexpr size_t kTextSize = 40;  // the controller and package text buffers
 constexpr size_t kConfigSize = 82;
 
 int16_t hardware_code();
+// Sets the code for this run only (the batch checker's --hardware); writes
+// no file. A code outside 0 to 5 counts as nothing selected.
+void set_hardware_code(int16_t code);
 // The controller text: the value string of the chosen controller.
 const char* controller_text();
 const char* package_text();

@@ -14,9 +14,9 @@ constexpr int kZemoMode = 1;    // ZEMO command language
 
 // A checker's three entry points, called in this order by the front end.
 struct Checker {
-    void (*begin)();                   // once, before the first line
+    void (*begin)();                       // once, before the first line
     void (*check_line)(const char* line);  // every source line, with its line feed
-    void (*finish)();                  // at the end, only when no error was counted
+    void (*finish)();                      // at the end, only when no error was counted
 };
 
 // Appends the text to the listing file, flushes it, and shows it in the

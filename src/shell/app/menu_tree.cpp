@@ -10,6 +10,7 @@
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
 #include "shell/file_picker.h"
+#include "syntax/checkers/syntax_checker.h"
 
 namespace tolmar::shell {
 
@@ -69,7 +70,7 @@ void build_main_menu() {
          item(" ^Upload Utility", 'u', run_upload_menu, kItemHide | kItemRedraw),
          separator("skip a line"),
          item("^Download Utility", 'd', run_download_menu, kItemHide | kItemRedraw),
-         separator("skip a line"), item(" Syntax ^Checker", 'c', not_available_yet, kItemRedraw),
+         separator("skip a line"), item(" Syntax ^Checker", 'c', action<syntax::run_syntax_checker>, kItemRedraw),
          separator("skip a line"), item("     ^Editor", 'e', not_available_yet, kItemRedraw),
          separator("skip a line"),
          item("^Init Serial Port", 'i', not_available_yet, kItemHide | kItemRedraw),

@@ -1,0 +1,104 @@
+// tolmar-check: the batch syntax checker. Checks each FILE with the checker
+// of the hardware code, exactly as the toolkit's Syntax Checker does but
+// without a screen: each FILE's listing is written beside it, and one
+// summary line per file goes to the standard output.
+//
+//   tolmar-check [--hardware N] FILE...
+//
+// Without --hardware the code comes from "hard.cfg" in the current
+// directory, else 0. Exit status: 0 when no file had syntax errors, 1 when
+// some had, 2 when a file could not be read or its listing not written, or
+// the command line or the hardware code was refused.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hardware/hardware.h"
+#include "platform/files.h"
+#include "syntax/checkers/syntax_checker.h"
+
+namespace {
+
+using namespace tolmar;
+
+constexpr int kNoErrors = 0;
+constexpr int kSyntaxErrors = 1;
+constexpr int kFailed = 2;
+
+struct Arguments {
+    int code = -1;  // -1: take it from hard.cfg
+    std::vector<std::string> files;
+};
+
+int usage() {
+    std::fputs("usage: tolmar-check [--hardware N] FILE...\n", stderr);
+    return kFailed;
+}
+
+// Reads a hardware code of 0 to 5; false for anything else.
+bool parse_code(std::string_view text, int& code) {
+    if (text.size() != 1 || text[0] < '0' || text[0] > '5') return false;
+    code = text[0] - '0';
+    return true;
+}
+
+bool parse_arguments(int argc, char** argv, Arguments& arguments) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--hardware") {
+            if (++i == argc || !parse_code(argv[i], arguments.code)) return false;
+        } else if (argument.starts_with("-")) {
+            return false;
+        } else {
+            arguments.files.emplace_back(argument);
+        }
+    }
+    return !arguments.files.empty();
+}
+
+// The code of "hard.cfg" in the current directory, or 0 without one. The
+// file is only read when it is there, so no message window is ever shown.
+int configured_code() {
+    if (!platform::file_exists("hard.cfg") || !hardware::read_hardware_config()) return 0;
+    return hardware::hardware_code();
+}
+
+// Checks one file and prints its summary line; returns its exit status.
+int check_one(const std::string& file, int mode) {
+    syntax::set_error_count(0);
+    const syntax::CheckStatus status = syntax::check_file(file, mode);
+    std::string summary(syntax::kNoErrorsText);
+    int result = kNoErrors;
+    if (status != syntax::CheckStatus::kChecked) {
+        summary = syntax::check_status_text(status);
+        result = kFailed;
+    } else if (syntax::error_count() != 0) {
+        summary = syntax::error_total_text(syntax::error_count());
+        result = kSyntaxErrors;
+    }
+    std::printf("%s: %s\n", file.c_str(), summary.c_str());
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (!parse_arguments(argc, argv, arguments)) return usage();
+    const int code = arguments.code >= 0 ? arguments.code : configured_code();
+    hardware::set_hardware_code(int16_t(code));  // the keyword table follows it
+    const int mode = syntax::checker_mode(code);
+    if (mode < 0) {
+        const hardware::Availability refusal =
+            hardware::availability(hardware::Utility::SyntaxChecker, code);
+        std::fprintf(stderr, "%s\n", std::string(refusal.text).c_str());
+        return kFailed;
+    }
+    syntax::set_check_shown(false);
+    int status = kNoErrors;
+    for (const std::string& file : arguments.files)
+        status = std::max(status, check_one(file, mode));
+    return status;
+}

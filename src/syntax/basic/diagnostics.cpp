@@ -1,0 +1,143 @@
+// The reports of the Vavuvo DUVIR checker: the three message tables, the
+// listing line of a report, and the resume point in the program store.
+#include "syntax/basic/diagnostics.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "syntax/basic/checker_state.h"
+#include "syntax/basic/keywords.h"
+#include "syntax/basic/program_store.h"
+#include "syntax/checker.h"
+
+namespace tolmar::basic {
+namespace {
+
+// ORDER SyntaxError
+constexpr const char* kSyntaxMessages[] = {
+    "",
+    "Missing command terminator",
+    "Missing command",
+    "Missing number",
+    "Invalid list",
+    "Missing statement",
+    "Missing assignment ' = '",
+    "Missing THEN",
+    "Missing TO",
+    "Missing variable",
+    "Missing ' ) '",
+    "Missing ' ( '",
+    "Invalid factor",
+    "Unknown identifier",
+    "Missing ' \" '",
+    "Missing digit (0-9)",
+    "Missing ' , ' or ' ; '",
+    "Parsing or spelling error",
+    "Missing number or ' , '",
+    "ACL error",
+    "When Error",
+    "Duplicate Line Number",
+};
+static_assert(std::size(kSyntaxMessages) == kDuplicateLineNumber + 1);
+
+// ORDER SystemError
+constexpr const char* kSystemMessages[] = {
+    "",
+    "Line without a LINE NUMBER",
+    "Invalid TOKEN detected",
+    "No more program memory available",
+    "Renum table overflow",
+    "Goto table overflow",
+};
+static_assert(std::size(kSystemMessages) == kGotoTableOverflow + 1);
+
+// ORDER RuntimeError
+constexpr const char* kRuntimeMessages[] = {
+    "",
+    "System register (AX) overflow",
+    "Divide by 0",
+    "Exceeded FOR NEXT nesting level",
+    "No matching NEXT for FOR",
+    "No matching FOR for NEXT",
+    "Exceeded WHILE WEND nesting level",
+    "No matching WEND for WHILE",
+    "No matching WHILE for WEND",
+    "No line number to goto",
+    "Exceeded GOSUB nesting level",
+    "No matching GOSUB for RETURNK",
+    "No matching RETURNK for GOSUB",
+};
+static_assert(std::size(kRuntimeMessages) == kNoReturnForGosub + 1);
+
+constexpr int kNothingReached = -1;
+
+struct Diagnostics {
+    uint32_t reports = 0;
+    // Store offset of the last line-number token reached by this examination.
+    int last_reached = kNothingReached;
+};
+
+Diagnostics g;
+
+void resume() {
+    basic_find_line(basic_state().line_number, FindMode::kAtOrAfter);
+    if (basic_token() == kEndOfProgram) return;
+    if (int(basic_token_position().offset) <= g.last_reached)
+        basic_read_token_at(basic_store_end());
+}
+
+void report(const char* format, int number, const char* message) {
+    CheckerState& state = basic_state();
+    syntax::count_error();
+    ++g.reports;
+    char line[80];
+    if (state.run_mode) {
+        std::snprintf(line, sizeof line, " *** Line %u ", unsigned(state.line_number));
+        syntax::checker_output(line);
+    }
+    std::snprintf(line, sizeof line, format, number, message);
+    syntax::checker_output(line);
+    state.line_number = uint16_t(state.line_number + 1);
+    resume();
+}
+
+}  // namespace
+
+void basic_syntax_error(SyntaxError number) {
+    report(" *** syntax error %d - %s *** \n", number, kSyntaxMessages[number]);
+}
+
+void basic_system_error(SystemError number) {
+    report("system error %d - %s\n", number, kSystemMessages[number]);
+}
+
+void basic_runtime_error(RuntimeError number) {
+    report("runtime error %d - %s\n", number, kRuntimeMessages[number]);
+}
+
+uint32_t basic_report_count() {
+    return g.reports;
+}
+
+void basic_diagnostics_reset() {
+    g = Diagnostics{};
+}
+
+void basic_examination_begin() {
+    g.last_reached = kNothingReached;
+}
+
+void basic_line_reached(Position number) {
+    if (basic_in_store(number)) g.last_reached = number.offset;
+}
+
+// A line reached that is deleted leaves the mark just before the line that
+// takes its place, which has not been reached.
+void basic_follow_deletion(uint16_t start, uint16_t length) {
+    if (g.last_reached >= start + length)
+        g.last_reached -= length;
+    else if (g.last_reached >= start)
+        g.last_reached = start - 1;
+}
+
+}  // namespace tolmar::basic

@@ -1,0 +1,81 @@
+// The three kinds of Vavuvo DUVIR reports (syntax, system and runtime
+// errors) with their numbered messages, and the resume point from which
+// checking goes on after a report.
+#pragma once
+
+#include <cstdint>
+
+#include "syntax/basic/token_reader.h"
+
+namespace tolmar::basic {
+
+enum SyntaxError : int {
+    kMissingCommandTerminator = 1,
+    kMissingCommand,
+    kMissingNumber,
+    kInvalidList,
+    kMissingStatement,
+    kMissingAssignment,
+    kMissingThen,
+    kMissingTo,
+    kMissingVariable,
+    kMissingRightParen,
+    kMissingLeftParen,
+    kInvalidFactor,
+    kUnknownIdentifier,
+    kMissingQuote,
+    kMissingDigit,
+    kMissingCommaOrSemicolon,
+    kParsingOrSpellingError,
+    kMissingNumberOrComma,
+    kAclError,
+    kWhenError,
+    kDuplicateLineNumber,
+};
+
+enum SystemError : int {
+    kLineWithoutNumber = 1,
+    kInvalidTokenDetected,
+    kNoProgramMemory,
+    kRenumTableOverflow,
+    kGotoTableOverflow,
+};
+
+enum RuntimeError : int {
+    kRegisterOverflow = 1,
+    kDivideByZero,
+    kForNestingExceeded,
+    kNoNextForFor,
+    kNoForForNext,
+    kWhileNestingExceeded,
+    kNoWendForWhile,
+    kNoWhileForWend,
+    kNoLineToGoto,
+    kGosubNestingExceeded,
+    kNoGosubForReturn,
+    kNoReturnForGosub,
+};
+
+// A report writes its line (after " *** Line n " in run mode), counts the
+// error, raises the current line number and moves the reader to the resume
+// point: the number token of the first stored line numbered at or above the
+// new line number, or the end of the program.
+void basic_syntax_error(SyntaxError number);
+void basic_system_error(SystemError number);
+void basic_runtime_error(RuntimeError number);
+
+// Reports made since the check began.
+uint32_t basic_report_count();
+
+void basic_diagnostics_reset();
+
+// An examination goes through the stored lines only forward: a report whose
+// resume point is a stored line at or before the last line number reached
+// since the examination began ends the examination instead.
+void basic_examination_begin();
+// The examination reached a line-number token at this place.
+void basic_line_reached(Position number);
+// The bytes from start on, length of them, left the program store.
+void basic_follow_deletion(uint16_t start, uint16_t length);
+
+}  // namespace tolmar::basic

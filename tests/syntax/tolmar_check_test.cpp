@@ -1,0 +1,143 @@
+// tolmar-check run as a real process in a scratch folder: its exit status,
+// its summary lines, the hardware code it takes, and listings identical to
+// the ones the toolkit's Syntax Checker writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "hardware/hardware.h"
+#include "platform/keys.h"
+#include "support/headless.h"
+#include "support/scratch_folder.h"
+#include "syntax/checkers/syntax_checker.h"
+
+namespace tolmar::syntax {
+namespace {
+
+using testing::Headless;
+using testing::ScratchFolder;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+constexpr const char* kClean = ":LOOP C1\nJ:LOOP\n";
+constexpr const char* kFaulty = "K\nQ\nC2\nS\nG:X\nM1\nC1 2\nK\n";
+
+class TolmarCheckTest : public ::testing::Test {
+  protected:
+    ScratchFolder folder{ScratchFolder::kEmpty};
+    TolmarCheckTest() {
+        folder.enter();
+        folder.write("OK.TXT", kClean);
+        folder.write("BAD.TXT", kFaulty);
+    }
+    // Runs tolmar-check in the folder with the arguments.
+    Outcome run(const std::string& arguments) {
+        const std::string command = std::string("timeout 60 '") + TOLMAR_CHECK_BINARY + "' " +
+                                    arguments + " 2>'" + folder.file("stderr.out") + "'";
+        Outcome result{-1, "", ""};
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        char block[4096];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            result.out.append(block, n);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = folder.read("stderr.out");
+        std::filesystem::remove(folder.file("stderr.out"));
+        return result;
+    }
+    void store_hardware(int code) {
+        folder.write("hard.cfg", ScratchFolder::hardware_config(code, "8120/8140 Series  1"));
+    }
+};
+
+TEST_F(TolmarCheckTest, ExitsZeroOneOrTwoWithOneSummaryLinePerFile) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"OK.TXT", 0, "OK.TXT: No Syntax Error(s) were Detected.\n"},
+        {"OK.TXT BAD.TXT", 1,
+         "OK.TXT: No Syntax Error(s) were Detected.\n"
+         "BAD.TXT: There were 2 Syntax Errors(s) that were Detected.\n"},
+        {"BAD.TXT NONE.TXT OK.TXT", 2,
+         "BAD.TXT: There were 2 Syntax Errors(s) that were Detected.\n"
+         "NONE.TXT: Could NOT open Input File.\n"
+         "OK.TXT: No Syntax Error(s) were Detected.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome result = run(std::string("--hardware 3 ") + c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.out, c.out) << c.arguments;
+        EXPECT_EQ(result.err, "") << c.arguments;
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.file("OK.LST")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("NONE.LST")));
+}
+
+TEST_F(TolmarCheckTest, WritesTheListingsTheToolkitWrites) {
+    store_hardware(3);
+    for (const char* name : {"OK.TXT", "BAD.TXT"}) {
+        Headless h;
+        ASSERT_TRUE(hardware::read_hardware_config());
+        h.type(name);
+        h.keys({platform::kKeyEnter, platform::kKeyEnter});  // the name, the closing message
+        EXPECT_EQ(run_syntax_checker(), 0);
+        const std::string listing = listing_file_name(name);
+        const std::string from_toolkit = folder.read(listing);
+        std::filesystem::remove(folder.file(listing));
+        run(name);
+        EXPECT_EQ(folder.read(listing), from_toolkit) << name;
+    }
+}
+
+TEST_F(TolmarCheckTest, TakesTheHardwareCodeFromTheCommandLineOrHardCfg) {
+    // No hard.cfg: code 0, the ZEMO checker.
+    EXPECT_EQ(run("BAD.TXT").status, 1);
+    EXPECT_EQ(folder.read("BAD.LST").substr(0, 7), "START\r\n");
+
+    store_hardware(1);
+    const Outcome refused = run("OK.TXT");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Syntax checker not available for specified hardware\n");
+    EXPECT_EQ(run("--hardware 3 OK.TXT").status, 0);
+    EXPECT_EQ(run("--hardware 4 OK.TXT").err,
+              "Syntax checker not available for specified hardware\n");
+
+    store_hardware(5);  // a Vavuvo DUVIR controller
+    std::filesystem::remove(folder.file("OK.LST"));
+    run("OK.TXT");
+    const std::string listing = folder.read("OK.LST");
+    EXPECT_FALSE(listing.empty());
+    EXPECT_EQ(listing.find("ZEMO SYNTAX CHECKER ver 1.0"), std::string::npos);
+}
+
+TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {
+    for (const char* arguments :
+         {"", "--hardware", "--hardware 9 OK.TXT", "--hardware x OK.TXT", "-v OK.TXT"}) {
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_EQ(result.err, "usage: tolmar-check [--hardware N] FILE...\n") << arguments;
+    }
+}
+
+TEST_F(TolmarCheckTest, AListingThatCannotBeWrittenEndsWithTwo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", folder.file("OK.LST"));
+    const Outcome result = run("--hardware 3 OK.TXT");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "OK.TXT: Could NOT write output (List) File.\n");
+}
+
+}  // namespace
+}  // namespace tolmar::syntax
