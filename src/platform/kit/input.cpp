@@ -23,6 +23,7 @@ struct InputState {
     std::function<void()> help_handler;
     bool help_showing = false;
     bool moving = false;
+    bool move_key_enabled = true;
     int help_close_key = kKeyEsc;
 };
 
@@ -65,7 +66,7 @@ int read_key() {
             if (!s.topic.empty() && s.help_handler) run_help();
             continue;
         }
-        if (key == kKeyF2) {
+        if (key == kKeyF2 && s.move_key_enabled) {
             if (!s.moving) move_resize_current_window();
             continue;
         }
@@ -105,6 +106,8 @@ void set_help_close_key(int key) {
 int help_close_key() {
     return input().help_close_key;
 }
+
+void set_move_key_enabled(bool enabled) { input().move_key_enabled = enabled; }
 
 void move_resize_current_window() {
     static constexpr char kMoveText[] =

@@ -31,5 +31,8 @@ int help_close_key();
 // F2 on the current window (not a menu): move with the arrows, End switches
 // to resizing, Enter or ESC ends.
 void move_resize_current_window();
+// Whether read_key takes F2 for the move; a reader that has a use of its own
+// for F2 (the editor types it) switches it off while it reads.
+void set_move_key_enabled(bool enabled);
 
 }  // namespace tolmar::kit

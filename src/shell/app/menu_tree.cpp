@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "editor/front_end.h"
 #include "hardware/hardware.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
@@ -71,7 +72,7 @@ void build_main_menu() {
          separator("skip a line"),
          item("^Download Utility", 'd', run_download_menu, kItemHide | kItemRedraw),
          separator("skip a line"), item(" Syntax ^Checker", 'c', action<syntax::run_syntax_checker>, kItemRedraw),
-         separator("skip a line"), item("     ^Editor", 'e', not_available_yet, kItemRedraw),
+         separator("skip a line"), item("     ^Editor", 'e', action<editor::run_editor>, kItemRedraw),
          separator("skip a line"),
          item("^Init Serial Port", 'i', not_available_yet, kItemHide | kItemRedraw),
          separator("skip a line"),

@@ -1,0 +1,162 @@
+// The editor record's life, the shared callbacks and error code, and the
+// edit loop that reads keys, hands them to the commands and draws.
+#include "editor/editor.h"
+
+#include <new>
+
+#include "editor/commands.h"
+#include "editor/cursor_moves.h"
+#include "editor/display.h"
+#include "editor/engine_internal.h"
+#include "editor/word_wrap.h"
+#include "platform/keys.h"
+#include "platform/kit/input.h"
+#include "platform/kit/window.h"
+#include "platform/screen.h"
+
+namespace tolmar::editor {
+
+namespace {
+
+struct EngineState {
+    EditorCallbacks callbacks;
+    int error = kEditorNoError;
+} g_engine;
+
+bool sets_changed(int key) {
+    return (key >= 0x20 && key <= 0x7F) || key == platform::kKeyBackspace ||
+           key == platform::kKeyDel;
+}
+
+// The text area is the window's inside, read when editing starts.
+void read_window_size(Editor& editor) {
+    editor.width = kit::window_cols(editor.window);
+    editor.height = kit::window_rows(editor.window);
+}
+
+// Command handling in its order: the key filter, the commands, the
+// unhandled-key callback, then the key entered as a character.
+void handle_key(Editor& editor, int key) {
+    const EditorCallbacks& callbacks = g_engine.callbacks;
+    if (callbacks.key_filter && callbacks.key_filter(editor)) return;
+    const bool handled = run_command(editor, key);
+    editor.last_key = key;
+    if (handled) return;
+    if (callbacks.unhandled_key && callbacks.unhandled_key(editor)) return;
+    enter_character(editor, key);
+    if (callbacks.after_character) callbacks.after_character(editor);
+}
+
+void show(Editor& editor) {
+    scroll_to_cursor(editor);
+    draw_text(editor);
+    place_cursor(editor);
+}
+
+}  // namespace
+
+void set_editor_error(int code) {
+    g_engine.error = code;
+}
+
+bool editor_is_live(const Editor* editor) {
+    return editor && editor->marker == kLiveMarker;
+}
+
+void editor_set_callbacks(const EditorCallbacks& callbacks) {
+    g_engine.callbacks = callbacks;
+}
+
+int editor_error() {
+    return g_engine.error;
+}
+
+Editor* editor_create(int top, int left, int bottom, int right, int capacity) {
+    if (capacity < 0) {
+        set_editor_error(kEditorNotLive);
+        return nullptr;
+    }
+    kit::Window* window = kit::window_open(top, left, bottom, right, "");
+    Editor* editor = window ? new (std::nothrow) Editor : nullptr;
+    if (!editor || !text_allocate(editor->text, capacity)) {
+        delete editor;
+        kit::window_close(window);
+        set_editor_error(kEditorOutOfMemory);
+        return nullptr;
+    }
+    editor->window = window;
+    read_window_size(*editor);
+    editor->marker = kLiveMarker;
+    return editor;
+}
+
+int editor_destroy(Editor* editor) {
+    if (!editor_is_live(editor)) {
+        set_editor_error(kEditorNotLive);
+        return -1;
+    }
+    editor->marker = 0;
+    kit::window_close(editor->window);
+    delete editor;
+    return 0;
+}
+
+int editor_edit(Editor* editor, bool& changed) {
+    if (!editor_is_live(editor)) {
+        set_editor_error(kEditorNotLive);
+        return -1;
+    }
+    editor->stop = false;
+    kit::window_set_current(editor->window);
+    platform::screen_show_cursor(true);
+    read_window_size(*editor);
+    if (editor->needs_reformat) {
+        editor->needs_reformat = false;
+        wrap_text(editor->text, editor->width, editor->cursor);
+    }
+    show(*editor);
+    const EditorCallback& status = g_engine.callbacks.status;
+    while (!editor->stop) {
+        if (status && status(*editor)) continue;
+        // F2 is a key of the editor (it types "<"), not the window move.
+        kit::set_move_key_enabled(false);
+        const int key = kit::read_key();
+        kit::set_move_key_enabled(true);
+        editor_process_key(*editor, key, changed);
+        show(*editor);
+    }
+    return 0;
+}
+
+void editor_process_key(Editor& editor, int key, bool& changed) {
+    editor.last_key = key;
+    if (sets_changed(key)) changed = true;
+    handle_key(editor, key);
+    scroll_to_cursor(editor);
+}
+
+void editor_request_stop(Editor& editor) {
+    editor.stop = true;
+}
+
+int editor_line(const Editor& editor) {
+    return line_number(editor.text, editor.cursor);
+}
+
+int editor_column(const Editor& editor) {
+    return column_of(editor.text, editor.cursor);
+}
+
+int editor_free(const Editor& editor) {
+    return text_room(editor.text);
+}
+
+bool editor_has_scrap(const Editor& editor) {
+    return editor.scrap_length > 0;
+}
+
+bool editor_copy_scrap(Editor& to, const Editor& from) {
+    return replace_scrap(to, from.scrap.get(), from.scrap_length);
+}
+
+}  // namespace tolmar::editor

@@ -1,0 +1,217 @@
+// Loading a file into an editor's text (with the " NEW FILE " question for
+// a file that does not exist) and saving the text, through a temporary file
+// renamed over the old one, under the " SAVE FILE " window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/engine_internal.h"
+#include "platform/clock.h"
+#include "platform/kit/input.h"
+#include "platform/kit/window.h"
+
+namespace tolmar::editor {
+
+namespace {
+
+constexpr int kTabSpaces = 4;
+constexpr uint8_t kSoftBreakMark = 0x8D;  // before a line feed in a file: a soft break
+constexpr int64_t kPauseMs = 300;         // the pause that lets the user read a notice
+
+// What a file gives the text: its bytes as they are stored, and whether
+// bytes were left over when the text reached its capacity.
+struct LoadedBytes {
+    std::vector<uint8_t> bytes;
+    bool truncated = false;
+};
+
+LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
+    LoadedBytes loaded;
+    const auto store = [&](uint8_t byte) {
+        loaded.bytes.push_back(byte);
+        ++length;
+    };
+    for (;;) {
+        const int c = std::getc(file);
+        if (c == EOF || c == kEndOfText) break;
+        if (length >= capacity) {
+            loaded.truncated = true;
+            break;
+        }
+        switch (c) {
+            case '\t':
+                for (int i = 0; i < kTabSpaces && length < capacity - 1; ++i)
+                    store(' ');
+                break;
+            case '\r':
+            case kSoftSpace:
+                break;
+            case kSoftBreakMark: {
+                const int next = std::getc(file);
+                if (next != '\n') {
+                    if (next != EOF) std::ungetc(next, file);
+                    break;
+                }
+                // The soft break stands where the space before it was.
+                if (!loaded.bytes.empty() && loaded.bytes.back() == ' ')
+                    loaded.bytes.back() = kSoftBreak;
+                else
+                    store(kSoftBreak);
+                break;
+            }
+            default:
+                store(uint8_t(c));
+        }
+    }
+    return loaded;
+}
+
+// Prints the answer after the question, or on the next row when it does not fit.
+void print_answer(kit::Window* window, int question_end, const char* answer) {
+    const int length = int(std::char_traits<char>::length(answer));
+    if (question_end + length <= kit::window_cols(window))
+        kit::window_print(window, 1, question_end, answer);
+    else
+        kit::window_print(window, 2, 3, answer);
+}
+
+// The " NEW FILE " question. Returns false when the user answered N.
+bool ask_create_file(const std::string& name) {
+    kit::Window* previous = kit::window_current();
+    kit::Window* window = kit::window_open(8, 21, 12, 67, " NEW FILE ");
+    const std::string question = " Create the file '" + name + "' ? ";
+    kit::window_print(window, 1, 3, question);
+    kit::clear_key_queue();
+    const int key = kit::read_key();
+    const bool create = key != 'N' && key != 'n';
+    print_answer(window, 3 + int(question.size()), create ? " YES. " : " NO. ");
+    platform::clock_sleep_ms(kPauseMs);
+    kit::window_close(window);
+    kit::window_set_current(previous);
+    return create;
+}
+
+// The bytes of the file that holds the text.
+std::string file_image(const TextBuffer& text, bool plain_file) {
+    static const std::string kSoftBreakInFile{' ', char(kSoftBreakMark), '\n'};
+    std::string image;
+    image.reserve(size_t(text.length) + 1);
+    for (const char c : text_view(text)) {
+        const auto byte = uint8_t(c);
+        if (byte == kSoftBreak)
+            image += plain_file ? "\n" : kSoftBreakInFile;
+        else if (byte == kHardBreak)
+            image += plain_file ? "\n" : "\r\n";
+        else
+            image += c;
+    }
+    image += char(kEndOfText);
+    return image;
+}
+
+void harden_soft_breaks(TextBuffer& text) {
+    for (int i = 0; i < text.length; ++i)
+        if (text.at(i) == kSoftBreak) text.bytes[size_t(i)] = kHardBreak;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Permissions of the file being replaced, or those of a new file.
+mode_t permissions_for(const std::string& path) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the bytes to a temporary file beside path and renames it over
+// path, so an interrupted save leaves the old file whole. Returns false,
+// leaving no temporary file, when any step fails.
+bool replace_file(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, permissions_for(path)) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int editor_load(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) {
+        set_editor_error(kEditorNotLive);
+        return -1;
+    }
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) {
+        std::error_code ignored;
+        if (std::filesystem::exists(name, ignored)) {
+            set_editor_error(kEditorCannotRead);
+            return -1;
+        }
+        if (ask_create_file(name)) return 0;
+        set_editor_error(kEditorNewFileDeclined);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        set_editor_error(kEditorCannotRead);
+        return -1;
+    }
+    TextBuffer& text = editor->text;
+    const LoadedBytes loaded = read_for_text(file, text.length, text.capacity);
+    std::fclose(file);
+    if (!loaded.bytes.empty())
+        text_insert(text, editor->cursor, loaded.bytes.data(), int(loaded.bytes.size()));
+    if (loaded.truncated) {
+        set_editor_error(kEditorFileTooLarge);
+        return -1;
+    }
+    return 0;
+}
+
+int editor_save(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) {
+        set_editor_error(kEditorNotLive);
+        return -1;
+    }
+    kit::Window* previous = kit::window_current();
+    kit::Window* window = kit::window_open(8, 25, 12, 55, " SAVE FILE ");
+    if (!window) return 1;
+    kit::window_print(window, 1, 6, "Saving File");
+    const bool written = replace_file(name, file_image(editor->text, editor->plain_file));
+    if (written) {
+        harden_soft_breaks(editor->text);
+        platform::clock_sleep_ms(kPauseMs);
+    }
+    kit::window_close(window);
+    kit::window_set_current(previous);
+    if (!written) {
+        set_editor_error(kEditorCannotCreate);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace tolmar::editor

@@ -1,0 +1,12 @@
+// What the engine's own files share and the front end has no use for.
+#pragma once
+
+#include "editor/editor.h"
+
+namespace tolmar::editor {
+
+void set_editor_error(int code);
+// True for a record that editor_create made and editor_destroy has not freed.
+bool editor_is_live(const Editor* editor);
+
+}  // namespace tolmar::editor

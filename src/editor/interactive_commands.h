@@ -1,0 +1,18 @@
+// The two commands that read keys of their own inside the edit loop: block
+// marking with its highlight, and the search with its "Target:" field.
+#pragma once
+
+#include "editor/editor.h"
+
+namespace tolmar::editor {
+
+// Alt-M: highlights from the anchor to the cursor while movement keys move
+// the cursor, until Esc, Alt-C (copy) or Alt-X (cut).
+void mark_block(Editor& editor);
+
+// Alt-S: asks for the text and moves the cursor to its first place from the
+// cursor on; the kit's warning beep when it is not found. Esc in the field
+// leaves the cursor and the previous search text as they were.
+void search_text(Editor& editor);
+
+}  // namespace tolmar::editor

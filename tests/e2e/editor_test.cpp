@@ -1,0 +1,118 @@
+// End-to-end checks of the Editor item: the real tolmar binary in a real
+// pseudo-terminal, driven from the Main Menu as a user would, with the
+// files checked on disk afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/pty_harness.h"
+
+namespace tolmar::testing {
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class EditorItem : public ::testing::Test {
+  protected:
+    ScratchFolder folder_;
+    PtyTerminal term_;
+
+    // Starts tolmar in the scratch folder and opens the file from the Editor item.
+    void open(const std::string& name) {
+        ASSERT_TRUE(term_.start(Launch({kTolmarBinary}, folder_.path()))) << term_.error();
+        wait_for(" Main Menu ");
+        term_.send_text("e");
+        term_.send_key(VTERM_KEY_ENTER);
+        wait_for(" ENTER FILENAME ");
+        term_.send_text(name);
+        term_.send_key(VTERM_KEY_ENTER);
+    }
+
+    void wait_for(const std::string& text) {
+        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kWaitMs))
+            << "waiting for \"" << text << "\"\n"
+            << term_.screen_text();
+    }
+
+    void wait_at(int row, int col, const std::string& text) {
+        ASSERT_TRUE(term_.wait_for_text(row, col, text, kWaitMs))
+            << "waiting for \"" << text << "\" at " << row << "," << col << "\n"
+            << term_.screen_text();
+    }
+
+    void press(int function_key) { term_.send_key(VTermKey(VTERM_KEY_FUNCTION(function_key))); }
+    void alt(char letter) { term_.send_unichar(uint32_t(letter), VTERM_MOD_ALT); }
+
+    // Esc, the exit question, then S and Enter in the name field.
+    void leave_saving() {
+        term_.send_key(VTERM_KEY_ESCAPE);
+        wait_for(" Exiting Editor ");
+        term_.send_text("S");
+        wait_for("Save to the Filename:");
+        term_.send_key(VTERM_KEY_ENTER);
+        wait_for(" Main Menu ");
+    }
+};
+
+TEST_F(EditorItem, TypesIntoAFileAndSavesIt) {
+    folder_.write("PROG.BAS", "10 PRINT 1\n");
+    open("PROG.BAS");
+    wait_for("Line:  1 Col: 1 Free:19989 Ins<F1>-Help <F6>-Examples <F7>-Load File");
+    wait_at(24, 2, "PROG.BAS");
+    term_.send_text("X");
+    wait_at(1, 1, "X10 PRINT 1");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "X10 PRINT 1\n\x1A");
+}
+
+TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {
+    open("NEW.TXT");
+    wait_for(" Create the file 'NEW.TXT' ? ");
+    term_.send_text("y");
+    wait_for("Line:  1 Col: 1 Free:20000 Ins");
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_for(" Exiting Editor ");
+    term_.send_text("A");
+    wait_for(" Main Menu ");
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("NEW.TXT")));
+}
+
+TEST_F(EditorItem, CopiesABlockFromTheExamplesIntoTheFile) {
+    folder_.write("examples.tlx", "EX1\nEX2\n");
+    folder_.write("PROG.BAS", "P\n");
+    open("PROG.BAS");
+    wait_for("Free:19998 Ins");
+    press(6);
+    wait_for("Free:992 Ins");
+    wait_at(1, 1, "EX1");
+    alt('m');
+    term_.send_key(VTERM_KEY_END);
+    alt('c');
+    press(6);
+    alt('p');
+    wait_at(15, 1, "EX1");
+    press(6);  // back to the examples, then out of both windows
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_at(2, 1, "P");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "EX1\nP\n\x1A");
+}
+
+TEST_F(EditorItem, F7AppendsAnotherFile) {
+    folder_.write("MAIN.TXT", "A\n");
+    folder_.write("MORE.TXT", "B\r\nC\r\n");
+    open("MAIN.TXT");
+    wait_for("Free:19998 Ins");
+    press(7);
+    wait_for(" ENTER FILENAME ");
+    term_.send_text("MORE.TXT");
+    term_.send_key(VTERM_KEY_ENTER);
+    wait_at(3, 1, "C");
+    wait_for("Line:  1 Col: 1 Free:19994 Ins");
+    leave_saving();
+    EXPECT_EQ(folder_.read("MAIN.TXT"), "A\nB\nC\n\x1A");
+}
+
+}  // namespace
+}  // namespace tolmar::testing

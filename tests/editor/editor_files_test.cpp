@@ -1,0 +1,184 @@
+// Loading files into the text and saving it, byte for byte, on real files
+// in a scratch folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor_bench.h"
+#include "platform/keys.h"
+#include "platform/kit/input.h"
+
+namespace tolmar::editor {
+namespace {
+
+using namespace platform;
+using testing::Headless;
+
+struct LoadCase {
+    std::string name;
+    std::string file;
+    int capacity;
+    int result;
+    std::string text;
+};
+
+const LoadCase kLoadCases[] = {
+    {"CarriageReturnsAreDropped", "ab\r\ncd\r\n", 100, 0, "ab\ncd\n"},
+    {"ATabIsFourSpacesWhateverTheColumn", "\tx\n12\ty\n", 100, 0, "    x\n12    y\n"},
+    {"SoftSpacesAreDropped",
+     "a\xA0"
+     "b\n",
+     100, 0, "ab\n"},
+    {"MarkedLineFeedAfterASpaceIsASoftBreakInItsPlace", "abc \x8D\ndef\n", 100, 0,
+     "abc\x8A"
+     "def\n"},
+    {"MarkedLineFeedWithoutASpaceAddsASoftBreak", "abc\x8D\ndef\n", 100, 0,
+     "abc\x8A"
+     "def\n"},
+    {"TheMarkAloneIsDropped",
+     "a\x8D"
+     "b\n",
+     100, 0, "ab\n"},
+    {"TheEndOfFileByteEndsTheText",
+     "ab\n\x1A"
+     "cd",
+     100, 0, "ab\n"},
+    {"AFileOfTheCapacityFits", "abcde", 5, 0, "abcde"},
+    {"AFileOfTheCapacityWithItsEndByteFits", "abcde\x1A", 5, 0, "abcde"},
+    {"ALongerFileLoadsItsBeginning", "abcdefg", 5, -1, "abcde"},
+    {"ATabNearTheCapacityGivesFewerSpaces", "a\tb", 4, 0, "a  b"},
+    {"OtherBytesStayAsTheyAre", "\x01\x7F\x80\xFF\n", 100, 0, "\x01\x7F\x80\xFF\n"},
+};
+
+class LoadFile : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadFile, GivesTheText) {
+    const LoadCase& c = GetParam();
+    EditorBench bench;
+    Editor& editor = bench.create(c.capacity);
+    bench.folder.write("file.txt", c.file);
+    EXPECT_EQ(editor_load(&editor, "file.txt"), c.result);
+    if (c.result != 0) {
+        EXPECT_EQ(editor_error(), kEditorFileTooLarge);
+    }
+    EXPECT_EQ(bench.text(), c.text);
+    EXPECT_EQ(editor.text.at(editor.text.length), kEndOfText);
+    EXPECT_EQ(editor.cursor, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFile, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EditorFiles, LoadingGoesInAtTheCursor) {
+    EditorBench bench;
+    Editor& editor = bench.open("ab\nyz\n");
+    editor.cursor = 3;
+    bench.folder.write("more.txt", "cd\n");
+    EXPECT_EQ(editor_load(&editor, "more.txt"), 0);
+    EXPECT_EQ(bench.text(), "ab\ncd\nyz\n");
+    EXPECT_EQ(editor.cursor, 3);
+}
+
+TEST(EditorFiles, APlainFileIsSavedWithLineFeedsAndAFinalEndByte) {
+    EditorBench bench;
+    Editor& editor = bench.open("first line\r\nsecond line\r\n");
+    editor.plain_file = true;
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), "first line\nsecond line\n\x1A");
+}
+
+TEST(EditorFiles, ABreakMadeByWrapIsSavedAsARealLineBreakInAPlainFile) {
+    EditorBench bench;
+    Editor& editor = bench.open("aaaa bbbb cccc dddd eeee\n");
+    editor.plain_file = true;
+    bench.edit({});
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), "aaaa bbbb cccc\ndddd eeee\n\x1A");
+    EXPECT_EQ(bench.text(), "aaaa bbbb cccc\ndddd eeee\n");  // the break is a hard one now
+}
+
+TEST(EditorFiles, OtherwiseSoftBreaksAreMarkedAndHardBreaksGetACarriageReturn) {
+    EditorBench bench;
+    Editor& editor = bench.open("abc \x8D\ndef\nghi");
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\nghi\x1A");
+    Editor* again = editor_create(0, 0, 6, 21, 100);
+    EXPECT_EQ(editor_load(again, "out.txt"), 0);
+    EXPECT_EQ(std::string(text_view(again->text)),
+              "abc\x8A"
+              "def\nghi");
+    editor_destroy(again);
+}
+
+TEST(EditorFiles, SavingReplacesTheFileAndKeepsItsPermissions) {
+    EditorBench bench;
+    Editor& editor = bench.open("new text\n");
+    editor.plain_file = true;
+    bench.folder.write("prog.bas", "old text that was longer\n");
+    ASSERT_EQ(::chmod(bench.folder.file("prog.bas").c_str(), 0640), 0);
+    EXPECT_EQ(editor_save(&editor, "prog.bas"), 0);
+    EXPECT_EQ(bench.folder.read("prog.bas"), "new text\n\x1A");
+    struct stat info {};
+    ASSERT_EQ(::stat(bench.folder.file("prog.bas").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(bench.folder.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2);  // text.txt and prog.bas: no temporary file is left
+}
+
+TEST(EditorFiles, AFileThatCannotBeWrittenGivesCode18AndLeavesNothing) {
+    EditorBench bench;
+    Editor& editor = bench.open("text\n");
+    EXPECT_EQ(editor_save(&editor, "no such folder/out.txt"), -1);
+    EXPECT_EQ(editor_error(), kEditorCannotCreate);
+    EXPECT_EQ(bench.text(), "text\n");
+    std::filesystem::create_directory(bench.folder.file("folder"));
+    EXPECT_EQ(editor_save(&editor, "folder"), -1);  // a folder is never replaced
+    EXPECT_TRUE(std::filesystem::is_directory(bench.folder.file("folder")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bench.folder.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST(EditorFiles, AMissingFileIsOfferedForCreation) {
+    EditorBench bench;
+    Editor& editor = bench.create();
+    const std::string question = " Create the file 'new.txt' ? ";
+    bench.h.check([&] {
+        EXPECT_NE(Headless::text(8, 21, 47).find(" NEW FILE "), std::string::npos);
+        EXPECT_EQ(Headless::text(10, 25, int(question.size())), question);
+    });
+    bench.h.keys({'y'});
+    EXPECT_EQ(editor_load(&editor, "new.txt"), 0);
+    EXPECT_EQ(bench.text(), "");
+    EXPECT_EQ(Headless::text(10, 25, int(question.size())),
+              std::string(question.size(), ' '));  // the window has gone
+    bench.h.keys({'N'});
+    EXPECT_EQ(editor_load(&editor, "new.txt"), -1);
+    EXPECT_EQ(editor_error(), kEditorNewFileDeclined);
+}
+
+TEST(EditorFiles, TheNewFileQuestionIgnoresQueuedKeys) {
+    EditorBench bench;
+    Editor& editor = bench.create();
+    kit::push_key('n');
+    bench.h.keys({'y'});
+    EXPECT_EQ(editor_load(&editor, "new.txt"), 0);
+}
+
+TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOfferedForCreation) {
+    EditorBench bench;
+    Editor& editor = bench.create();
+    std::filesystem::create_directory(bench.folder.file("folder"));
+    EXPECT_EQ(editor_load(&editor, "folder"), -1);  // no key is read
+    EXPECT_EQ(editor_error(), kEditorCannotRead);
+}
+
+}  // namespace
+}  // namespace tolmar::editor
