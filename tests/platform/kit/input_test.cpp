@@ -82,6 +82,10 @@ TEST(MoveKey, StopsAtTheScreenEdgeAndLeavesMenusAlone) {
     h.keys({kKeyF2, kKeyUp, kKeyLeft, kKeyEsc, 'z'});
     EXPECT_EQ(read_key(), 'z');
     EXPECT_EQ(window_outer(w).top, 0);
+    set_move_key_enabled(false);  // a reader that types F2 gets it back
+    h.keys({kKeyF2});
+    EXPECT_EQ(read_key(), kKeyF2);
+    set_move_key_enabled(true);
     window_set_menu(w, true);
     h.keys({kKeyF2, kKeyRight, 'z'});
     EXPECT_EQ(read_key(), kKeyRight);  // no move ran: the arrow reaches the caller
