@@ -6,39 +6,20 @@
 #include <filesystem>
 #include <string>
 
-#include "support/pty_harness.h"
+#include "support/toolkit_test.h"
 
 namespace tolmar::testing {
 namespace {
 
-constexpr int kWaitMs = 5000;
-
-class EditorItem : public ::testing::Test {
+class EditorItem : public ToolkitTest {
   protected:
-    ScratchFolder folder_;
-    PtyTerminal term_;
-
     // Starts tolmar in the scratch folder and opens the file from the Editor item.
     void open(const std::string& name) {
-        ASSERT_TRUE(term_.start(Launch({kTolmarBinary}, folder_.path()))) << term_.error();
-        wait_for(" Main Menu ");
-        term_.send_text("e");
-        term_.send_key(VTERM_KEY_ENTER);
+        start();
+        choose('e');
         wait_for(" ENTER FILENAME ");
         term_.send_text(name);
         term_.send_key(VTERM_KEY_ENTER);
-    }
-
-    void wait_for(const std::string& text) {
-        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kWaitMs))
-            << "waiting for \"" << text << "\"\n"
-            << term_.screen_text();
-    }
-
-    void wait_at(int row, int col, const std::string& text) {
-        ASSERT_TRUE(term_.wait_for_text(row, col, text, kWaitMs))
-            << "waiting for \"" << text << "\" at " << row << "," << col << "\n"
-            << term_.screen_text();
     }
 
     void press(int function_key) { term_.send_key(VTermKey(VTERM_KEY_FUNCTION(function_key))); }
