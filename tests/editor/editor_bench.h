@@ -15,13 +15,7 @@
 
 namespace tolmar::editor {
 
-// True when the text stands somewhere on the screen.
-inline bool screen_shows(const std::string& text) {
-    for (int row = 0; row < platform::kScreenRows; ++row)
-        if (testing::Headless::text(row, 0, platform::kScreenCols).find(text) != std::string::npos)
-            return true;
-    return false;
-}
+using testing::Headless;
 
 class EditorBench {
   public:

@@ -127,7 +127,7 @@ TEST(EditorEngine, TypingIntoAFullBufferShowsTheBoxAndEntersNothing) {
     EditorBench bench;
     bench.open("abc", 5);
     bench.h.keys({kKeyIns, kKeyEnd, 'x'});
-    bench.h.check([] { EXPECT_TRUE(screen_shows("Edit buffer is full")); });
+    bench.h.check([] { EXPECT_TRUE(Headless::shows("Edit buffer is full")); });
     bench.edit({kKeyEsc});
     EXPECT_EQ(bench.text(), "abc");
 }
@@ -136,7 +136,7 @@ TEST(EditorEngine, TypingAtTheEndOfAFullBufferKeepsTheEndOfText) {
     EditorBench bench;
     Editor& editor = bench.open("abcd", 4);
     bench.h.keys({kKeyEnd, 'x'});
-    bench.h.check([] { EXPECT_TRUE(screen_shows("Edit buffer is full")); });
+    bench.h.check([] { EXPECT_TRUE(Headless::shows("Edit buffer is full")); });
     bench.edit({kKeyEsc});
     EXPECT_EQ(bench.text(), "abcd");
     EXPECT_EQ(editor.text.at(4), kEndOfText);
@@ -153,7 +153,7 @@ TEST(EditorEngine, PastingIntoANearlyFullBufferShowsTheBoxAndReformatsAnyway) {
     EditorBench bench;
     Editor& editor = bench.open("abcdef", 10);
     bench.h.keys({kAltM, kKeyRight, kKeyRight, kAltC, kAltP});
-    bench.h.check([] { EXPECT_TRUE(screen_shows("Edit buffer too full to insert scrap")); });
+    bench.h.check([] { EXPECT_TRUE(Headless::shows("Edit buffer too full to insert scrap")); });
     bench.edit({kKeyEsc});
     EXPECT_EQ(bench.text(), "abcdef");
     EXPECT_EQ(editor.cursor, 6);  // after the paragraph, as F10 leaves it

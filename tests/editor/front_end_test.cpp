@@ -76,13 +76,13 @@ TEST_F(EditorFrontEnd, EditsAFileAndSavesItUnderItsName) {
     h.type("X");
     h.keys({kKeyEsc});
     h.check([] {
-        EXPECT_TRUE(screen_shows(" Exiting Editor "));
-        EXPECT_TRUE(screen_shows(" (S)ave, (A)bort, (C)ancel "));
+        EXPECT_TRUE(Headless::shows(" Exiting Editor "));
+        EXPECT_TRUE(Headless::shows(" (S)ave, (A)bort, (C)ancel "));
     });
     h.keys({'S'});
     h.check([] {
-        EXPECT_TRUE(screen_shows(" Save File "));
-        EXPECT_TRUE(screen_shows("Save to the Filename:"));
+        EXPECT_TRUE(Headless::shows(" Save File "));
+        EXPECT_TRUE(Headless::shows("Save to the Filename:"));
     });
     h.keys({kKeyEnter});
     EXPECT_EQ(run_editor(), 256);
@@ -105,7 +105,7 @@ TEST_F(EditorFrontEnd, EscWithoutAChangeStillAsksAndCancelGoesBackToTheSamePlace
     folder.write("PROG.BAS", "ab\ncd\n");
     choose("PROG.BAS");
     h.keys({kKeyDown, kKeyRight, kKeyEsc});
-    h.check([] { EXPECT_TRUE(screen_shows(" Exiting Editor ")); });
+    h.check([] { EXPECT_TRUE(Headless::shows(" Exiting Editor ")); });
     h.keys({'C'});
     expect_status(0, "Line:  2 Col: 2 ");
     leave_abandoning();
@@ -140,8 +140,8 @@ TEST_F(EditorFrontEnd, ASaveThatFailsIsReportedAndTheTextIsKept) {
     h.type("nodir/xx");
     h.keys({kKeyEnter});
     h.check([] {
-        EXPECT_TRUE(screen_shows(" EDITOR ERROR "));
-        EXPECT_TRUE(screen_shows("File 'nodir/xx' cannot be saved"));
+        EXPECT_TRUE(Headless::shows(" EDITOR ERROR "));
+        EXPECT_TRUE(Headless::shows("File 'nodir/xx' cannot be saved"));
     });
     h.keys({kKeyEnter});
     h.type("Z");
@@ -186,8 +186,8 @@ TEST_F(EditorFrontEnd, LoadFailuresAreReportedWithTheirResults) {
         if (c.message) {
             const std::string message = c.message;
             h.check([message] {
-                EXPECT_TRUE(screen_shows(" EDITOR ERROR "));
-                EXPECT_TRUE(screen_shows(message));
+                EXPECT_TRUE(Headless::shows(" EDITOR ERROR "));
+                EXPECT_TRUE(Headless::shows(message));
             });
             h.keys({kKeyEnter});
         }
@@ -231,7 +231,7 @@ TEST_F(EditorFrontEnd, EscInTheMainWindowDuringExamplesModeAsksAtOnce) {
     folder.write("PROG.BAS", "P\n");
     choose("PROG.BAS");
     h.keys({kKeyF6, kKeyF6, kKeyEsc});
-    h.check([] { EXPECT_TRUE(screen_shows(" Exiting Editor ")); });
+    h.check([] { EXPECT_TRUE(Headless::shows(" Exiting Editor ")); });
     h.keys({'A'});
     EXPECT_EQ(run_editor(), 256);
 }
@@ -269,7 +269,7 @@ TEST_F(EditorFrontEnd, AMissingExamplesFileIsOfferedForCreation) {
     folder.write("PROG.BAS", "P\n");
     choose("PROG.BAS");
     h.keys({kKeyF6});
-    h.check([] { EXPECT_TRUE(screen_shows(" Create the file 'examples.tlx' ? ")); });
+    h.check([] { EXPECT_TRUE(Headless::shows(" Create the file 'examples.tlx' ? ")); });
     h.keys({'n'});
     h.check([] { EXPECT_EQ(Headless::text(1, 1, 10), std::string(10, ' ')); });
     h.keys({kKeyEsc});
@@ -301,13 +301,13 @@ TEST_F(EditorFrontEnd, F7OnAMissingFileSaysSo) {
     h.check([] {
         EXPECT_EQ(Headless::text(24, 40, 15), " Loading . . . ");
         EXPECT_EQ(Headless::attr(24, 40), kLoadingAttr);
-        EXPECT_TRUE(screen_shows(" FILE NOT FOUND ! "));
-        EXPECT_TRUE(screen_shows("NONE.TXT"));
+        EXPECT_TRUE(Headless::shows(" FILE NOT FOUND ! "));
+        EXPECT_TRUE(Headless::shows("NONE.TXT"));
     });
     h.keys({kKeyEnter, kKeyF7, kKeyEsc});  // Esc in the picker: no name at all
     h.check([] {
-        EXPECT_TRUE(screen_shows(" ERROR "));
-        EXPECT_TRUE(screen_shows(" FILE NOT FOUND ! "));
+        EXPECT_TRUE(Headless::shows(" ERROR "));
+        EXPECT_TRUE(Headless::shows(" FILE NOT FOUND ! "));
     });
     h.keys({kKeyEnter});
     h.check([] { EXPECT_EQ(Headless::text(24, 40, 15), std::string(15, ' ')); });
@@ -323,8 +323,8 @@ TEST_F(EditorFrontEnd, F7ThatFillsTheBufferSaysSo) {
     h.keys({kKeyF7});
     choose("MORE.TXT");
     h.check([] {
-        EXPECT_TRUE(screen_shows(" Edit Buffer Full "));
-        EXPECT_TRUE(screen_shows(" All or part or file May NOT have been Copied ! "));
+        EXPECT_TRUE(Headless::shows(" Edit Buffer Full "));
+        EXPECT_TRUE(Headless::shows(" All or part or file May NOT have been Copied ! "));
     });
     h.keys({kKeyEnter});
     expect_status(0, "Line:  1 Col: 1 Free:0 ");
@@ -339,8 +339,8 @@ TEST_F(EditorFrontEnd, F7WithTheBufferFullLoadsNothing) {
     h.keys({kKeyF7});
     choose("MORE.TXT");
     h.check([] {
-        EXPECT_TRUE(screen_shows(" Edit Buffer Full "));
-        EXPECT_TRUE(screen_shows(" File CANNOT be Loaded ! "));
+        EXPECT_TRUE(Headless::shows(" Edit Buffer Full "));
+        EXPECT_TRUE(Headless::shows(" File CANNOT be Loaded ! "));
     });
     h.keys({kKeyEnter});
     leave_abandoning();

@@ -87,4 +87,10 @@ uint8_t Headless::ch(int row, int col) {
     return platform::screen_cell(row, col).ch;
 }
 
+bool Headless::shows(std::string_view text) {
+    for (int row = 0; row < platform::kScreenRows; ++row)
+        if (platform::screen_row_text(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace tolmar::testing

@@ -38,6 +38,8 @@ class Headless {
     static std::string text(int row, int col, int len);
     static uint8_t attr(int row, int col);
     static uint8_t ch(int row, int col);
+    // True when some screen row holds the text.
+    static bool shows(std::string_view text);
 
   private:
     struct Step {

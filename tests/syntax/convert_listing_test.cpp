@@ -23,12 +23,6 @@ using namespace platform;
 using testing::Headless;
 using testing::ScratchFolder;
 
-bool screen_shows(std::string_view text) {
-    for (int row = 0; row < kScreenRows; ++row)
-        if (screen_row_text(row).find(text) != std::string::npos) return true;
-    return false;
-}
-
 std::string with_crlf(std::string_view text) {
     std::string bytes;
     for (char c : text) {
@@ -108,8 +102,8 @@ TEST_F(ConvertListingTest, Code1ListingKeepsItsLinesFromTheFirstCapitalB) {
 TEST_F(ConvertListingTest, AnUnreadableFileIsSaidAndLeftAlone) {
     for (bool (*convert)(const std::string&) : {convert_listing_code3, convert_listing_code1}) {
         h.check([] {
-            EXPECT_TRUE(screen_shows(" SYNTAX CHECKER ERROR "));
-            EXPECT_TRUE(screen_shows("Error Reading File Uploaded."));
+            EXPECT_TRUE(Headless::shows(" SYNTAX CHECKER ERROR "));
+            EXPECT_TRUE(Headless::shows("Error Reading File Uploaded."));
         });
         h.keys({kKeyEnter});
         EXPECT_FALSE(convert("NONE.TXT"));
@@ -131,7 +125,7 @@ TEST_F(ConvertListingTest, AConversionThatDoesNotFitLeavesTheFileAsUploaded) {
     for (const auto& [listing, convert] : cases) {
         folder.write("UP.TXT", listing);
         h.check([] {
-            EXPECT_TRUE(screen_shows("Converted Program too long; File left as Uploaded."));
+            EXPECT_TRUE(Headless::shows("Converted Program too long; File left as Uploaded."));
         });
         h.keys({kKeyEnter});
         EXPECT_FALSE(convert("UP.TXT"));

@@ -22,12 +22,6 @@ using namespace platform;
 using testing::Headless;
 using testing::ScratchFolder;
 
-bool screen_shows(std::string_view text) {
-    for (int row = 0; row < kScreenRows; ++row)
-        if (screen_row_text(row).find(text) != std::string::npos) return true;
-    return false;
-}
-
 TEST(CheckerMode, FollowsTheAvailabilityTable) {
     const int modes[] = {kZemoMode, -1, kVavuvoMode, kZemoMode, -1, kVavuvoMode};
     for (int code = 0; code <= 5; ++code)
@@ -55,8 +49,8 @@ TEST_F(SyntaxCheckerTest, CodesOneAndFourAreRefused) {
     for (int code : {1, 4}) {
         select_hardware(code);
         h.check([] {
-            EXPECT_TRUE(screen_shows(" SYNTAX CHECKER ERROR "));
-            EXPECT_TRUE(screen_shows("Syntax checker not available for specified hardware"));
+            EXPECT_TRUE(Headless::shows(" SYNTAX CHECKER ERROR "));
+            EXPECT_TRUE(Headless::shows("Syntax checker not available for specified hardware"));
         });
         h.keys({kKeyEnter});
         EXPECT_EQ(run(), 1) << code;
@@ -69,19 +63,19 @@ TEST_F(SyntaxCheckerTest, AFilePickedInTheWindowIsCheckedAndListedBesideIt) {
     folder.write("PROG.TXT", ":LOOP C1\nJ:LOOP\n");
     h.check([] {
         EXPECT_EQ(Headless::text(0, 28, 23), "ORVANTEK Syntax Checker");
-        EXPECT_TRUE(screen_shows("Key Definitions:"));
-        EXPECT_TRUE(screen_shows(" ENTER FILENAME "));
+        EXPECT_TRUE(Headless::shows("Key Definitions:"));
+        EXPECT_TRUE(Headless::shows(" ENTER FILENAME "));
         EXPECT_EQ(kit::help_topic(), "SYNTAX");
     });
     h.keys({kKeyEnter});  // the only program in the list
     h.check([] {
-        EXPECT_TRUE(screen_shows(" SYNTAX CHECKER "));
-        EXPECT_TRUE(screen_shows("No Syntax Error(s) were Detected."));
-        EXPECT_FALSE(screen_shows("Key Definitions:"));  // the window was cleared for the check
+        EXPECT_TRUE(Headless::shows(" SYNTAX CHECKER "));
+        EXPECT_TRUE(Headless::shows("No Syntax Error(s) were Detected."));
+        EXPECT_FALSE(Headless::shows("Key Definitions:"));  // the window was cleared for the check
     });
     h.keys({kKeyEnter});
     EXPECT_EQ(run(), 0);
-    EXPECT_FALSE(screen_shows("ORVANTEK Syntax Checker"));
+    EXPECT_FALSE(Headless::shows("ORVANTEK Syntax Checker"));
     EXPECT_EQ(folder.read("PROG.LST"),
               "START\r\nZEMO SYNTAX CHECKER ver 1.0\r\n:LOOP C1\r\nJ:LOOP\r\n"
               "RESOLVE\r\nC1\r\nJ000\r\n\r\n\r\nNO ERRORS FOUND\r\n");
@@ -92,7 +86,7 @@ TEST_F(SyntaxCheckerTest, WithNothingSelectedTheZemoCheckerRunsOnATypedName) {
     folder.write("PROG.TXT", "C2\n");
     h.type("PROG.TXT");
     h.keys({kKeyEnter});
-    h.check([] { EXPECT_TRUE(screen_shows("There were 1 Syntax Errors(s) that were Detected.")); });
+    h.check([] { EXPECT_TRUE(Headless::shows("There were 1 Syntax Errors(s) that were Detected.")); });
     h.keys({kKeyEnter});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(folder.read("PROG.LST").substr(0, 7), "START\r\n");
@@ -107,7 +101,7 @@ TEST_F(SyntaxCheckerTest, NoNamePickedChecksNothing) {
     h.keys({kKeyEnter});
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(std::filesystem::exists(folder.file("PROG.LST")));
-    EXPECT_FALSE(screen_shows("ORVANTEK Syntax Checker"));
+    EXPECT_FALSE(Headless::shows("ORVANTEK Syntax Checker"));
 }
 
 }  // namespace
