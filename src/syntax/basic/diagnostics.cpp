@@ -115,6 +115,15 @@ void basic_runtime_error(RuntimeError number) {
     report("runtime error %d - %s\n", number, kRuntimeMessages[number]);
 }
 
+bool basic_check_next(uint8_t token, SyntaxError error) {
+    if (basic_token() != token) {
+        basic_syntax_error(error);
+        return false;
+    }
+    basic_read_token();
+    return true;
+}
+
 uint32_t basic_report_count() {
     return g.reports;
 }

@@ -64,6 +64,10 @@ void basic_syntax_error(SyntaxError number);
 void basic_system_error(SystemError number);
 void basic_runtime_error(RuntimeError number);
 
+// Reads past the current token if it is the one wanted, else reports the
+// syntax error; false after the report.
+bool basic_check_next(uint8_t token, SyntaxError error);
+
 // Reports made since the check began.
 uint32_t basic_report_count();
 

@@ -263,17 +263,6 @@ const BinaryOperator* operator_at(Precedence precedence) {
     return nullptr;
 }
 
-// Reads past the token if it is the one wanted, else reports the error;
-// false after the report.
-bool check_next(uint8_t token, SyntaxError error) {
-    if (basic_token() != token) {
-        basic_syntax_error(error);
-        return false;
-    }
-    basic_read_token();
-    return true;
-}
-
 // The functions that take an argument, with the conversion each applies.
 struct Function {
     uint8_t token;
@@ -306,10 +295,10 @@ Value expression();
 Value function() {
     const Function& f = kFunctions[index_of(basic_token())];
     basic_read_token();
-    if (!check_next(kLeftParen, kMissingLeftParen)) return unknown_value(Type::kInteger);
+    if (!basic_check_next(kLeftParen, kMissingLeftParen)) return unknown_value(Type::kInteger);
     // No key is waiting while a line is examined.
     const Value v = f.apply ? f.apply(expression()) : integer_value(0);
-    check_next(kRightParen, kMissingRightParen);
+    basic_check_next(kRightParen, kMissingRightParen);
     return v;
 }
 
@@ -353,7 +342,7 @@ Value factor() {
     if (token == kLeftParen) {
         basic_read_token();
         const Value v = expression();
-        check_next(kRightParen, kMissingRightParen);
+        basic_check_next(kRightParen, kMissingRightParen);
         return v;
     }
     if (token == kNot) {

@@ -56,17 +56,6 @@ bool close_level(int& level, RuntimeError none_open) {
     return true;
 }
 
-// Reads past the token if it is the one wanted, else reports the error;
-// false after the report.
-bool check_next(uint8_t token, SyntaxError error) {
-    if (basic_token() != token) {
-        basic_syntax_error(error);
-        return false;
-    }
-    basic_read_token();
-    return true;
-}
-
 // Reads past the token if it is the one wanted.
 void test_next(uint8_t token) {
     if (basic_token() == token) basic_read_token();
@@ -95,7 +84,7 @@ void assignment() {
     const uint8_t target = basic_token();
     const uint16_t cell = basic_token_value();
     basic_read_token();
-    if (!check_next(kEqual, kMissingAssignment)) return;
+    if (!basic_check_next(kEqual, kMissingAssignment)) return;
     basic_evaluate();
     basic_assign(target, cell);
 }
@@ -120,7 +109,7 @@ void for_statement() {
         return;
     }
     assignment();
-    if (!check_next(kTo, kMissingTo)) return;
+    if (!basic_check_next(kTo, kMissingTo)) return;
     basic_evaluate();
     if (basic_token() == kStep) {
         basic_read_token();
