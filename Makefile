@@ -28,7 +28,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@$(BUILD)/bench/tolmar_bench
+	@status=0; for b in $(BUILD)/bench/*_bench; do $$b || status=1; done; exit $$status
 
 clean:
 	@rm -rf $(BUILD)

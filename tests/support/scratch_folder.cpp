@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace tolmar::testing {
@@ -20,10 +21,24 @@ ScratchFolder::ScratchFolder(Contents contents) {
     if (contents == kEmpty) return;
     for (const char* help : {"tolmar.hlp", "tolmar.ndx"})
         copy_in(std::string(TOLMAR_HELP_DIR) + "/" + help, help);
-    if (contents == kToolkit) write("hard.cfg", hardware_config(0, "TX100/TX400       0"));
+    if (contents != kToolkit) return;
+    write("hard.cfg", hardware_config(0, "TX100/TX400       0"));
+    write("port.cfg", port_config(0x3F8, 0, 0xE3, 0));
+    for (Line& line : lines_) {
+        line.peer = std::make_unique<SerialPeer>();
+        if (const char* value = std::getenv(line.variable)) line.previous = value;
+        setenv(line.variable, line.peer->device_path().c_str(), 1);
+    }
 }
 
 ScratchFolder::~ScratchFolder() {
+    for (const Line& line : lines_) {
+        if (!line.peer) continue;
+        if (line.previous)
+            setenv(line.variable, line.previous->c_str(), 1);
+        else
+            unsetenv(line.variable);
+    }
     if (!previous_directory_.empty() && chdir(previous_directory_.c_str()) != 0) std::abort();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -53,6 +68,18 @@ std::string ScratchFolder::read(const std::string& name) const {
 void ScratchFolder::enter() {
     previous_directory_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
+}
+
+SerialPeer& ScratchFolder::serial(int port) const {
+    if (port < 1 || port > 2 || !lines_[port - 1].peer)
+        throw std::logic_error("only a toolkit folder has serial lines, COM1 and COM2");
+    return *lines_[port - 1].peer;
+}
+
+std::string ScratchFolder::port_config(int base_address, int port_index, int line_parameters,
+                                       int axis) {
+    return {char(base_address & 0xFF), char((base_address >> 8) & 0xFF), char(port_index),
+            char(line_parameters), char(axis)};
 }
 
 std::string ScratchFolder::hardware_config(int code, std::string_view controller) {

@@ -10,6 +10,7 @@
 #include "hardware/hardware.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
+#include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/checkers/syntax_checker.h"
 
@@ -42,6 +43,9 @@ uint16_t run_upload_menu(Menu&) {
 uint16_t run_download_menu(Menu&) {
     return run_menu(download_menu());
 }
+uint16_t run_init_serial_port(Menu&) {
+    return uint16_t(serial::run_init_serial_port(init_port_menu()));
+}
 
 constexpr unsigned kSeparator = kItemBlank | kItemRedraw;
 
@@ -71,10 +75,12 @@ void build_main_menu() {
          item(" ^Upload Utility", 'u', run_upload_menu, kItemHide | kItemRedraw),
          separator("skip a line"),
          item("^Download Utility", 'd', run_download_menu, kItemHide | kItemRedraw),
-         separator("skip a line"), item(" Syntax ^Checker", 'c', action<syntax::run_syntax_checker>, kItemRedraw),
-         separator("skip a line"), item("     ^Editor", 'e', action<editor::run_editor>, kItemRedraw),
          separator("skip a line"),
-         item("^Init Serial Port", 'i', not_available_yet, kItemHide | kItemRedraw),
+         item(" Syntax ^Checker", 'c', action<syntax::run_syntax_checker>, kItemRedraw),
+         separator("skip a line"),
+         item("     ^Editor", 'e', action<editor::run_editor>, kItemRedraw),
+         separator("skip a line"),
+         item("^Init Serial Port", 'i', run_init_serial_port, kItemHide | kItemRedraw),
          separator("skip a line"),
          item("   De^Lete File", 'l', action<run_delete_file>, kItemRedraw),
          separator("skip a line"), item(" ^Velocity Profile ", 'v', not_available_yet, 0)});
@@ -83,7 +89,7 @@ void build_main_menu() {
 void build_init_port_menu() {
     g_menus.init_port = menu_create("Select Item to Change", "STD_VERT", 7, 27, "INITPORT");
     if (!g_menus.init_port) fatal_stop("main menu error");
-    const MenuAction edit = not_available_yet;
+    const MenuAction edit = serial::edit_port_setting;
     add_items(
         g_menus.init_port,
         {MenuItem{" skip a line ", 0, {}, 0, "", "INITPORT", kSeparator},

@@ -11,6 +11,8 @@
 #include "platform/kit/window.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
+#include "serial/port_settings.h"
+#include "serial/serial_port.h"
 #include "shell/app/menu_tree.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
@@ -48,8 +50,10 @@ void start_up(int argc, const char* executable_path) {
         kit::fatal_stop("Can not open help files");
     kit::set_help_handler(show_help);
     kit::set_help_close_key(27);
+    serial::build_port_setting_lists();
     hardware::build_hardware_lists();
     open_main_window();
+    serial::comm_open();
     hardware::read_hardware_config();
     build_menus();
 }
@@ -66,6 +70,7 @@ void shut_down() {
     g_main_window = nullptr;
     platform::screen_show_cursor(true);
     move_cursor(23, 0);
+    serial::comm_close();
 }
 
 int run_toolkit(int argc, char** argv) {

@@ -1,0 +1,332 @@
+// The port settings in memory and in "port.cfg", and the Init Serial Port
+// screen: a " Current Stats " window beside the Init Serial Port menu, whose
+// items each open the pick list of one setting. Each setting keeps its
+// value string in a text buffer; the settings are read back from the six
+// buffers after every pick.
+#include "serial/port_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hardware/hardware.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/kit/form.h"
+#include "platform/kit/input.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/picklist.h"
+#include "platform/kit/window.h"
+#include "serial/serial_port.h"
+#include "shell/dialogs.h"
+
+namespace tolmar::serial {
+
+namespace {
+
+constexpr char kConfigFile[] = "port.cfg";
+constexpr size_t kConfigSize = 5;
+constexpr int kSettingCount = 6;
+constexpr int kValueColumn = 10;  // window column of the values in " Current Stats "
+constexpr size_t kBufferSize = 16;
+
+enum Setting { kComm, kBaud, kParity, kStop, kDataBits, kAxis };
+
+struct Choice {
+    const char* label;
+    const char* value;
+};
+
+// One setting of the screen: its list, its current-value strings by code,
+// and the field's display template.
+struct SettingTable {
+    const char* label;
+    const char* header;
+    std::vector<Choice> choices;
+    std::vector<const char*> by_code;
+    const char* picture;
+};
+
+const SettingTable kTables[kSettingCount] = {
+    {"Comm port",
+     "2 18 2 Comm port",
+     {{"  com1:", "com1: 3f8 0"}, {"  com2:", "com2: 2f8 1"}},
+     {"com1: 3f8 0", "com2: 2f8 1"},
+     "XXXX"},
+    {"Baud Rate",
+     "2 18 8 Baud rate",
+     {{" 9600", "9600 7"},
+      {" 4800", "4800 6"},
+      {" 2400", "2400 5"},
+      {" 1200", "1200 4"},
+      {"  600", " 600 3"},
+      {"  300", " 300 2"},
+      {"  150", " 150 1"},
+      {"  110", " 110 0"}},
+     {" 110 0", " 150 1", " 300 2", " 600 3", "1200 4", "2400 5", "4800 6", "9600 7"},
+     "XXXX"},
+    {"Parity",
+     "2 18 3 Parity",
+     {{" none ", "none 0"}, {" even ", "even 3"}, {"  odd ", " odd 1"}},
+     {"none 0", " odd 1", "none 2", "even 3"},
+     "XXXX"},
+    {"Stop Bits",
+     "2 18 2 Stop bits",
+     {{" one ", "one 0"}, {" two ", "two 1"}},
+     {"one 0", "two 1"},
+     "XXX"},
+    {"Data Bits",
+     "2 18 2 Data bits",
+     {{" eight ", "eight 3"}, {" seven ", "seven 2"}},
+     {"n/a   0", "n/a   1", "seven 2", "eight 3"},
+     "XXXXX"},
+    {"Axis",
+     "2 18 8 Axis",
+     {{" RS-232 ", "RS-232 0"},
+      {" axis 0 ", "axis_0 1"},
+      {" axis 1 ", "axis_1 2"},
+      {" axis 2 ", "axis_2 3"},
+      {" axis 3 ", "axis_3 4"},
+      {" axis 4 ", "axis_4 5"},
+      {" axis 5 ", "axis_5 6"},
+      {" axis 6 ", "axis_6 7"}},
+     {"RS-232 0", "Axis 0 1", "Axis 1 2", "Axis 2 3", "Axis 3 4", "Axis 4 5", "Axis 5 6",
+      "Axis 6 7"},
+     "XXXXXX"},
+};
+
+using Positions = std::array<int, kSettingCount>;
+
+struct Screen {
+    PortSettings settings;
+    kit::PickList lists[kSettingCount];
+    // The text buffers, each as long as the value strings of its setting.
+    char buffers[kSettingCount][kBufferSize] = {};
+    kit::Window* stats = nullptr;  // " Current Stats ", open while the screen runs
+} g;
+
+int code_of(Setting setting, const PortSettings& s) {
+    switch (setting) {
+        case kComm:
+            return s.port_index;
+        case kBaud:
+            return s.line_parameters >> 5;
+        case kParity:
+            return (s.line_parameters >> 3) & 3;
+        case kStop:
+            return (s.line_parameters >> 2) & 1;
+        case kDataBits:
+            return s.line_parameters & 3;
+        case kAxis:
+            return s.axis;
+    }
+    return 0;
+}
+
+const char* current_value(Setting setting, const PortSettings& s) {
+    const std::vector<const char*>& by_code = kTables[setting].by_code;
+    const size_t code = size_t(code_of(setting, s));
+    return code < by_code.size() ? by_code[code] : by_code.front();
+}
+
+// The numbers of a value string: hexadecimal, after its first word.
+std::vector<unsigned long> numbers_of(const char* value) {
+    const char* p = value + std::strspn(value, " ");
+    p += std::strcspn(p, " ");
+    std::vector<unsigned long> numbers;
+    for (char* end;; p = end) {
+        const unsigned long number = std::strtoul(p, &end, 16);
+        if (end == p) return numbers;
+        numbers.push_back(number);
+    }
+}
+
+// The code a value string stands for: its last number.
+int code_in(const char* value) {
+    const std::vector<unsigned long> numbers = numbers_of(value);
+    return numbers.empty() ? 0 : int(numbers.back() & 0xFF);
+}
+
+// Where the current value stands in the setting's list; the first entry
+// when no entry has its code.
+int list_position(Setting setting, const PortSettings& s) {
+    const std::vector<Choice>& choices = kTables[setting].choices;
+    const int code = code_of(setting, s);
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (code_in(choices[i].value) == code) return int(i);
+    return 0;
+}
+
+Positions list_positions(const PortSettings& s) {
+    Positions positions;
+    for (int i = 0; i < kSettingCount; ++i)
+        positions[size_t(i)] = list_position(Setting(i), s);
+    return positions;
+}
+
+size_t buffer_length(Setting setting) {
+    return std::strlen(kTables[setting].by_code.front());
+}
+
+// The value string goes into the buffer cut to, or padded with blanks to,
+// the buffer's length.
+void fill_buffer(Setting setting, const char* value) {
+    char* buffer = g.buffers[setting];
+    const size_t length = buffer_length(setting);
+    std::memset(buffer, ' ', length);
+    std::memcpy(buffer, value, std::min(std::strlen(value), length));
+    buffer[length] = '\0';
+}
+
+void settings_from_buffers() {
+    const std::vector<unsigned long> comm = numbers_of(g.buffers[kComm]);
+    if (comm.size() >= 2) {
+        g.settings.base_address = uint16_t(comm[0]);
+        g.settings.port_index = uint8_t(comm[1]);
+    }
+    g.settings.line_parameters =
+        uint8_t(code_in(g.buffers[kBaud]) * 32 + code_in(g.buffers[kParity]) * 8 +
+                code_in(g.buffers[kStop]) * 4 + code_in(g.buffers[kDataBits]));
+    g.settings.axis = uint8_t(code_in(g.buffers[kAxis]));
+}
+
+// The first word of a value string, blanks before it skipped.
+std::string first_word(const char* value) {
+    const char* p = value + std::strspn(value, " ");
+    return std::string(p, std::strcspn(p, " "));
+}
+
+void show_current_stats() {
+    for (int i = 0; i < kSettingCount; ++i) {
+        kit::window_print(g.stats, i + 1, 0, kTables[i].label);
+        const char* value = g.buffers[i];
+        kit::window_print(g.stats, i + 1, kValueColumn,
+                          Setting(i) == kAxis ? std::string(value, 7) : first_word(value));
+    }
+}
+
+// Writes the settings from the buffers to "port.cfg" and programs the port
+// from it; a file that cannot be written leaves the port as it was.
+void save() {
+    settings_from_buffers();
+    if (write_port_config()) comm_open();
+}
+
+}  // namespace
+
+const PortSettings& port_settings() {
+    return g.settings;
+}
+
+void build_port_setting_lists() {
+    for (int i = 0; i < kSettingCount; ++i) {
+        kit::PickList& list = g.lists[i];
+        list = {};
+        kit::picklist_from_header(list, kTables[i].header);
+        for (const Choice& choice : kTables[i].choices)
+            kit::picklist_add(list, choice.label, choice.value);
+    }
+}
+
+int read_port_config() {
+    std::vector<uint8_t> bytes;
+    if (!platform::file_read_binary(kConfigFile, bytes)) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
+                            "Cannot open Configuration File.  Use Init Serial Port.");
+        g.settings = PortSettings{};
+        return 1;
+    }
+    // Bytes the file lacks keep their values; bytes past the fifth are ignored.
+    PortSettings& s = g.settings;
+    uint8_t record[kConfigSize] = {uint8_t(s.base_address & 0xFF), uint8_t(s.base_address >> 8),
+                                   s.port_index, s.line_parameters, s.axis};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kConfigSize), record);
+    s.base_address = uint16_t(record[0] | (record[1] << 8));
+    s.port_index = record[2] == 1 ? 1 : 0;
+    s.line_parameters = record[3];
+    s.axis = record[4] <= 7 ? record[4] : 0;
+    return 0;
+}
+
+bool write_port_config() {
+    const PortSettings& s = g.settings;
+    const uint8_t record[kConfigSize] = {uint8_t(s.base_address & 0xFF),
+                                         uint8_t(s.base_address >> 8), s.port_index,
+                                         s.line_parameters, s.axis};
+    if (platform::file_write_binary(kConfigFile, record, sizeof record)) return true;
+    shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
+                        "Cannot create Configuration File port.cfg.");
+    return false;
+}
+
+int run_init_serial_port(kit::Menu& init_port_menu) {
+    read_port_config();
+    for (int i = 0; i < kSettingCount; ++i)
+        fill_buffer(Setting(i), current_value(Setting(i), g.settings));
+    kit::Window* status = kit::window_open(1, 1, 1, 78, "", nullptr);
+    if (!status) kit::fatal_stop("Cannot open status window");
+    if (!kit::set_status_line(status)) kit::fatal_stop("Cannot set status window");
+    const PortSettings settings_on_entry = g.settings;
+    const Positions on_entry = list_positions(g.settings);
+    kit::set_help_topic("INITPORT");
+    g.stats = kit::window_open(7, 57, 15, 77, " Current Stats ");
+    show_current_stats();
+
+    const uint16_t ended = kit::run_menu(init_port_menu);
+    kit::window_close(g.stats);
+    g.stats = nullptr;
+    if (ended == kit::kMenuEscaped) {
+        kit::window_to_front(status);
+        kit::window_clear(status);
+        // Changes the user does not save are dropped, so the terminal and
+        // the port never use settings that are neither saved nor programmed.
+        if (list_positions(g.settings) != on_entry) {
+            if (shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, " Changes have been made ",
+                                  " Would you like to Save Changes (Y/N) ?"))
+                save();
+            else
+                g.settings = settings_on_entry;
+        }
+    } else {
+        save();
+        kit::window_to_front(status);
+    }
+    kit::set_status_line(nullptr);
+    kit::window_close(status);
+    return 0;
+}
+
+uint16_t edit_port_setting(kit::Menu& menu) {
+    // Only the Init Serial Port screen runs this menu; without its window
+    // and buffers there is nothing to edit.
+    if (!g.stats) return 0;
+    const int k = menu.chosen_argument();
+    kit::set_help_topic("INITPORT");
+    kit::picklist_set_keys(platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
+                           platform::kKeyPgDn);
+    kit::menu_highlight(menu, k);
+    kit::window_set_current(g.stats);
+    hardware::Availability axis;
+    if (k < 1 || k > kSettingCount) {
+        kit::window_print(g.stats, 1, 0, "unknown entry");
+    } else if (k - 1 != kAxis ||
+               hardware::available_or_refuse(hardware::Utility::SelectAxis, axis)) {
+        const Setting setting = Setting(k - 1);
+        if (setting == kStop || setting == kAxis)
+            fill_buffer(setting, current_value(setting, g.settings));
+        kit::Form form;
+        kit::form_add_choice(form, k, kValueColumn, g.buffers[setting], buffer_length(setting) + 1,
+                             kTables[setting].picture, &g.lists[setting]);
+        for (int i = list_position(setting, g.settings); i > 0; --i)
+            kit::push_key(platform::kKeyDown);
+        kit::form_run(form, g.stats);
+    }
+    kit::picklist_reset_keys();
+    settings_from_buffers();
+    return 0;
+}
+
+}  // namespace tolmar::serial
