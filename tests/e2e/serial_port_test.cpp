@@ -10,23 +10,13 @@
 #include <ostream>
 #include <string>
 
-#include "support/pty_harness.h"
+#include "support/toolkit_test.h"
 
 namespace tolmar::testing {
 namespace {
 
-constexpr int kWaitMs = 5000;
-
-class TolmarSerial : public ::testing::Test {
+class TolmarSerial : public ToolkitTest {
   protected:
-    ScratchFolder folder_;
-    PtyTerminal term_;
-
-    void start(std::vector<std::string> env = {}) {
-        Launch launch({kTolmarBinary}, folder_.path());
-        launch.env = std::move(env);
-        ASSERT_TRUE(term_.start(launch)) << term_.error();
-    }
     void wait_main_menu() {
         ASSERT_TRUE(term_.wait_for_text(20, 33, "Velocity Profile", kWaitMs))
             << term_.screen_text();
@@ -35,19 +25,11 @@ class TolmarSerial : public ::testing::Test {
         EXPECT_TRUE(term_.wait_for_text_anywhere(text, kWaitMs)) << text << "\n"
                                                                  << term_.screen_text();
     }
-    void quit() {
-        term_.send_key(VTERM_KEY_ESCAPE);
-        ASSERT_TRUE(term_.wait_for_text_anywhere("Are you SURE", kWaitMs)) << term_.screen_text();
-        term_.send_text("y");
-        int status = -1;
-        ASSERT_TRUE(term_.wait_exit(kWaitMs, status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
 };
 
 TEST_F(TolmarSerial, StartsWithoutAMessageAndProgramsCom1FromPortCfg) {
     folder_.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0x43, 0));  // 300 baud
-    start();
+    launch();
     wait_main_menu();
     EXPECT_FALSE(term_.find_text("ERROR")) << term_.screen_text();
     const termios line = folder_.serial().line_settings();
@@ -67,7 +49,7 @@ class TolmarSerialStart : public TolmarSerial, public ::testing::WithParamInterf
 
 // The message comes at start-up, Enter takes it away, and the Main Menu runs.
 TEST_P(TolmarSerialStart, SaysWhatIsWrongAndCarriesOn) {
-    start(GetParam().prepare(folder_));
+    launch({}, GetParam().prepare(folder_));
     expect_on_screen(GetParam().title);
     expect_on_screen(GetParam().text);
     term_.send_key(VTERM_KEY_ENTER);
@@ -93,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(TolmarSerial, InitSerialPortSavesTheSettingsAndProgramsTheLine) {
-    start();
+    launch();
     wait_main_menu();
     term_.send_text("i");
     term_.send_key(VTERM_KEY_ENTER);

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "support/pty_harness.h"
+#include "support/toolkit_test.h"
 
 namespace tolmar::testing {
 namespace {
-
-constexpr int kWaitMs = 5000;
 
 // A window frame on the screen; glyphs are top-left, horizontal, top-right,
 // vertical, bottom-left, bottom-right.
@@ -68,13 +66,10 @@ std::vector<std::string> help_topic_lines(const std::string& hlp, const std::str
     return lines;
 }
 
-class Shell : public ::testing::Test {
+class Shell : public ToolkitTest {
   protected:
-    ScratchFolder folder_;
-    PtyTerminal term_;
-
     void start() {
-        ASSERT_TRUE(term_.start(Launch({kTolmarBinary}, folder_.path()))) << term_.error();
+        launch();
         wait_main_menu();
     }
 
@@ -88,12 +83,6 @@ class Shell : public ::testing::Test {
         for (const auto& [row, label] : kMainMenuLabels)
             if (term_.text_at(row, 32, static_cast<int>(label.size())) != label) return false;
         return true;
-    }
-
-    void wait_for(const std::string& text) {
-        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kWaitMs))
-            << "\"" << text << "\" never shown\n"
-            << term_.screen_text();
     }
 
     void wait_until(const std::function<bool()>& done, const std::string& what) {

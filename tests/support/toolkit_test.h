@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -20,11 +21,26 @@ class ToolkitTest : public ::testing::Test {
     ScratchFolder folder_;
     PtyTerminal term_;
 
+    // Starts tolmar with the arguments and environment entries ("NAME=value").
+    void launch(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+        args.insert(args.begin(), kTolmarBinary);
+        Launch launch(args, folder_.path());
+        launch.env = std::move(env);
+        ASSERT_TRUE(term_.start(launch)) << term_.error();
+    }
     // Starts tolmar with the arguments and waits for the Main Menu.
     void start(std::vector<std::string> args = {}) {
-        args.insert(args.begin(), kTolmarBinary);
-        ASSERT_TRUE(term_.start(Launch(args, folder_.path()))) << term_.error();
+        launch(std::move(args));
         wait_for(" Main Menu ");
+    }
+    // ESC and Y on the Main Menu: the program ends with status 0.
+    void quit() {
+        term_.send_key(VTERM_KEY_ESCAPE);
+        wait_for(" Are you SURE you want to exit (Y/N) ? ");
+        term_.send_text("y");
+        int status = -1;
+        ASSERT_TRUE(term_.wait_exit(kWaitMs, status)) << term_.screen_text();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     void wait_for(const std::string& text) {
         ASSERT_TRUE(term_.wait_for_text_anywhere(text, kWaitMs))
