@@ -86,7 +86,8 @@ TEST_F(SyntaxCheckerTest, WithNothingSelectedTheZemoCheckerRunsOnATypedName) {
     folder.write("PROG.TXT", "C2\n");
     h.type("PROG.TXT");
     h.keys({kKeyEnter});
-    h.check([] { EXPECT_TRUE(Headless::shows("There were 1 Syntax Errors(s) that were Detected.")); });
+    h.check(
+        [] { EXPECT_TRUE(Headless::shows("There were 1 Syntax Errors(s) that were Detected.")); });
     h.keys({kKeyEnter});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(folder.read("PROG.LST").substr(0, 7), "START\r\n");

@@ -107,7 +107,9 @@ int help_close_key() {
     return input().help_close_key;
 }
 
-void set_move_key_enabled(bool enabled) { input().move_key_enabled = enabled; }
+void set_move_key_enabled(bool enabled) {
+    input().move_key_enabled = enabled;
+}
 
 void move_resize_current_window() {
     static constexpr char kMoveText[] =
