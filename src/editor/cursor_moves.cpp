@@ -30,11 +30,35 @@ void move_to_line(Editor& editor, int start) {
     editor.cursor = offset_in_line(editor.text, start, column_of(editor.text, editor.cursor));
 }
 
+// previous_line or next_line: the start of the neighbouring line, -1 when there is none.
+using LineStep = int (*)(const TextBuffer&, int);
+
+// The cursor to the neighbouring line; false when there is none.
+bool step_line(Editor& editor, LineStep step) {
+    const int start = step(editor.text, editor.cursor);
+    if (start < 0) return false;
+    move_to_line(editor, start);
+    return true;
+}
+
+// Up to window height - 1 times: the window top and the cursor one line on,
+// until the cursor has no line left to go to.
+void move_page(Editor& editor, LineStep step) {
+    for (int moved = 0; moved < editor.height - 1 && step_line(editor, step); ++moved) {
+        const int top = step(editor.text, editor.window_top);
+        if (top >= 0) editor.window_top = top;
+    }
+}
+
 }  // namespace
 
 int cursor_row(const Editor& editor) {
     if (line_start(editor.text, editor.cursor) < editor.window_top) return -1;
     return row_of(editor, editor.cursor);
+}
+
+int cursor_col(const Editor& editor) {
+    return column_of(editor.text, editor.cursor) % row_width(editor);
 }
 
 void keep_cursor_at_row(Editor& editor, int row) {
@@ -70,13 +94,11 @@ void move_right(Editor& editor) {
 }
 
 void move_up(Editor& editor) {
-    const int previous = previous_line(editor.text, editor.cursor);
-    if (previous >= 0) move_to_line(editor, previous);
+    step_line(editor, previous_line);
 }
 
 void move_down(Editor& editor) {
-    const int next = next_line(editor.text, editor.cursor);
-    if (next >= 0) move_to_line(editor, next);
+    step_line(editor, next_line);
 }
 
 // Lands on the space before the previous word of the line, or on column 0.
@@ -112,23 +134,11 @@ void move_line_end(Editor& editor) {
 }
 
 void move_page_up(Editor& editor) {
-    for (int step = 0; step < editor.height - 1; ++step) {
-        const int previous = previous_line(editor.text, editor.cursor);
-        if (previous < 0) break;
-        const int top = previous_line(editor.text, editor.window_top);
-        if (top >= 0) editor.window_top = top;
-        move_to_line(editor, previous);
-    }
+    move_page(editor, previous_line);
 }
 
 void move_page_down(Editor& editor) {
-    for (int step = 0; step < editor.height - 1; ++step) {
-        const int next = next_line(editor.text, editor.cursor);
-        if (next < 0) break;
-        const int top = next_line(editor.text, editor.window_top);
-        if (top >= 0) editor.window_top = top;
-        move_to_line(editor, next);
-    }
+    move_page(editor, next_line);
 }
 
 void scroll_text_up(Editor& editor) {

@@ -10,6 +10,8 @@ namespace tolmar::editor {
 
 // Window row of the cursor; -1 when its line lies above the window top.
 int cursor_row(const Editor& editor);
+// Window column of the cursor.
+int cursor_col(const Editor& editor);
 // Moves the window top so the cursor stands on the row, or as near to it as
 // the text above allows.
 void keep_cursor_at_row(Editor& editor, int row);

@@ -23,8 +23,8 @@ uint8_t break_cell(const Editor& editor, uint8_t byte) {
 
 void draw_text(const Editor& editor, BlockRange block) {
     kit::Window* window = editor.window;
-    const int width = kit::window_cols(window);
-    const int height = kit::window_rows(window);
+    const int width = editor.width;
+    const int height = editor.height;
     const uint8_t normal = kit::window_attr(window, kit::kTextAttr);
     const uint8_t marked = kit::window_attr(window, kit::kHighlightAttr);
     const TextBuffer& text = editor.text;
@@ -56,9 +56,7 @@ void draw_text(const Editor& editor, BlockRange block) {
 }
 
 void place_cursor(const Editor& editor) {
-    const int width = kit::window_cols(editor.window);
-    kit::window_set_cursor(editor.window, cursor_row(editor),
-                           column_of(editor.text, editor.cursor) % width);
+    kit::window_set_cursor(editor.window, cursor_row(editor), cursor_col(editor));
     kit::window_place_hardware_cursor(editor.window);
 }
 

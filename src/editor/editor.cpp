@@ -47,8 +47,7 @@ void handle_key(Editor& editor, int key) {
     if (callbacks.after_character) callbacks.after_character(editor);
 }
 
-void show(Editor& editor) {
-    scroll_to_cursor(editor);
+void show(const Editor& editor) {
     draw_text(editor);
     place_cursor(editor);
 }
@@ -61,6 +60,13 @@ void set_editor_error(int code) {
 
 bool editor_is_live(const Editor* editor) {
     return editor && editor->marker == kLiveMarker;
+}
+
+int read_editor_key() {
+    kit::set_move_key_enabled(false);
+    const int key = kit::read_key();
+    kit::set_move_key_enabled(true);
+    return key;
 }
 
 void editor_set_callbacks(const EditorCallbacks& callbacks) {
@@ -114,15 +120,12 @@ int editor_edit(Editor* editor, bool& changed) {
         editor->needs_reformat = false;
         wrap_text(editor->text, editor->width, editor->cursor);
     }
+    scroll_to_cursor(*editor);
     show(*editor);
     const EditorCallback& status = g_engine.callbacks.status;
     while (!editor->stop) {
         if (status && status(*editor)) continue;
-        // F2 is a key of the editor (it types "<"), not the window move.
-        kit::set_move_key_enabled(false);
-        const int key = kit::read_key();
-        kit::set_move_key_enabled(true);
-        editor_process_key(*editor, key, changed);
+        editor_process_key(*editor, read_editor_key(), changed);
         show(*editor);
     }
     return 0;

@@ -81,7 +81,7 @@ struct Editor {
     int cursor = 0;
     int window_top = 0;  // first character shown in the window's first row
     kit::Window* window = nullptr;
-    int width = 0;  // the window's text area, read from the kit before each key
+    int width = 0;  // the window's text area, read from the kit at creation and when editing starts
     int height = 0;
     uint8_t display_mask = kSevenBitMask;  // every character is shown AND this
     bool insert = false;

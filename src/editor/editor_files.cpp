@@ -13,9 +13,9 @@
 
 #include "editor/editor.h"
 #include "editor/engine_internal.h"
-#include "platform/clock.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
+#include "serial/serial_port.h"
 
 namespace tolmar::editor {
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kTabSpaces = 4;
 constexpr uint8_t kSoftBreakMark = 0x8D;  // before a line feed in a file: a soft break
-constexpr int64_t kPauseMs = 300;         // the pause that lets the user read a notice
 
 // What a file gives the text: its bytes as they are stored, and whether
 // bytes were left over when the text reached its capacity.
@@ -92,7 +91,7 @@ bool ask_create_file(const std::string& name) {
     const int key = kit::read_key();
     const bool create = key != 'N' && key != 'n';
     print_answer(window, 3 + int(question.size()), create ? " YES. " : " NO. ");
-    platform::clock_sleep_ms(kPauseMs);
+    serial::comm_pause();  // lets the user read the notice
     kit::window_close(window);
     kit::window_set_current(previous);
     return create;
@@ -203,7 +202,7 @@ int editor_save(Editor* editor, const std::string& name) {
     const bool written = replace_file(name, file_image(editor->text, editor->plain_file));
     if (written) {
         harden_soft_breaks(editor->text);
-        platform::clock_sleep_ms(kPauseMs);
+        serial::comm_pause();  // lets the user read the notice
     }
     kit::window_close(window);
     kit::window_set_current(previous);

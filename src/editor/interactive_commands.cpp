@@ -9,9 +9,9 @@
 #include "editor/commands.h"
 #include "editor/cursor_moves.h"
 #include "editor/display.h"
+#include "editor/engine_internal.h"
 #include "platform/keys.h"
 #include "platform/kit/form.h"
-#include "platform/kit/input.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
 #include "shell/file_picker.h"
@@ -62,7 +62,7 @@ void mark_block(Editor& editor) {
     for (;;) {
         draw_text(editor, marked_range(editor));
         place_cursor(editor);
-        const int key = kit::read_key();
+        const int key = read_editor_key();
         if (key == editor.key_table[kCmdStop]) break;
         if (key == editor.key_table[kCmdCopyBlock]) {
             copy_block(editor);

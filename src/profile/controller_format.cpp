@@ -9,7 +9,6 @@ namespace tolmar::profile {
 namespace {
 
 constexpr double kSampleSeconds = 0.001024;
-constexpr int kBytesPerSample = 3;
 constexpr double kBytesPerSecond = 2930.0;
 
 // total / 0.001024 * 3 + 1, before its integer part is taken.

@@ -13,6 +13,8 @@ namespace tolmar::profile {
 constexpr uint32_t kVelocitySignBit = 0x400000;
 constexpr uint32_t kLargestMagnitude = 0x3FFFFF;
 constexpr uint32_t kEndOfProfileWord = 0x800000;
+// Each sample word takes 3 bytes of the controller's memory and the download file.
+constexpr uint32_t kBytesPerSample = 3;
 
 // The velocity of one magnitude step: the 32-bit float with bit pattern
 // 3B64E1C1, about 1 / 286.331.

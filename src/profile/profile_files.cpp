@@ -26,7 +26,6 @@ constexpr size_t kCountOffset = kPointsOffset + kMaxPoints * kPointSize;
 static_assert(kCountOffset + 2 == kProfileFileSize);
 
 constexpr size_t kSamplesPerRecord = 5;
-constexpr uint32_t kBytesPerSample = 3;
 constexpr size_t kCountDigitsStart = 9;  // after ":03000000"
 constexpr size_t kCountDigits = 4;
 
@@ -193,7 +192,8 @@ DownloadRecords download_records(const ProfileParameters& parameters, const Poin
     for (size_t first = 0; first < samples.size(); first += kSamplesPerRecord) {
         const std::span<const float> group(samples.data() + first,
                                            std::min(kSamplesPerRecord, samples.size() - first));
-        result.records.push_back(data_record(first == 0 ? 0 : counter, group));
+        result.records.push_back(data_record(counter, group));
+        // The first record leaves the counter at 0, so the second is at 0000 too.
         if (first != 0) counter += uint32_t(group.size()) * kBytesPerSample;
     }
     result.records.push_back(end_of_profile_record(counter));

@@ -150,14 +150,21 @@ int code_in(const char* value) {
     return numbers.empty() ? 0 : int(numbers.back() & 0xFF);
 }
 
-// Where the current value stands in the setting's list; the first entry
-// when no entry has its code.
+// Where the current value stands in the setting's list. The data-bits codes
+// 0 and 1 that the list does not offer lie past its end, so picking either
+// entry over them counts as a change.
 int list_position(Setting setting, const PortSettings& s) {
-    const std::vector<Choice>& choices = kTables[setting].choices;
     const int code = code_of(setting, s);
-    for (size_t i = 0; i < choices.size(); ++i)
-        if (code_in(choices[i].value) == code) return int(i);
-    return 0;
+    switch (setting) {
+        case kBaud:
+            return 7 - code;
+        case kParity:
+            return code == 3 ? 1 : code == 1 ? 2 : 0;  // none, even, odd
+        case kDataBits:
+            return 3 - code;
+        default:
+            return code;
+    }
 }
 
 Positions list_positions(const PortSettings& s) {
@@ -210,9 +217,11 @@ void show_current_stats() {
 
 // Writes the settings from the buffers to "port.cfg" and programs the port
 // from it; a file that cannot be written leaves the port as it was.
-void save() {
+bool save() {
     settings_from_buffers();
-    if (write_port_config()) comm_open();
+    if (!write_port_config()) return false;
+    comm_open();
+    return true;
 }
 
 }  // namespace
@@ -278,22 +287,22 @@ int run_init_serial_port(kit::Menu& init_port_menu) {
     const uint16_t ended = kit::run_menu(init_port_menu);
     kit::window_close(g.stats);
     g.stats = nullptr;
+    bool saved = false;
     if (ended == kit::kMenuEscaped) {
         kit::window_to_front(status);
         kit::window_clear(status);
-        // Changes the user does not save are dropped, so the terminal and
-        // the port never use settings that are neither saved nor programmed.
-        if (list_positions(g.settings) != on_entry) {
-            if (shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, " Changes have been made ",
-                                  " Would you like to Save Changes (Y/N) ?"))
-                save();
-            else
-                g.settings = settings_on_entry;
-        }
+        if (list_positions(g.settings) != on_entry &&
+            shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, " Changes have been made ",
+                              " Would you like to Save Changes (Y/N) ?"))
+            saved = save();
     } else {
-        save();
+        saved = save();
         kit::window_to_front(status);
     }
+    // Changes that are not saved, by choice or because "port.cfg" cannot be
+    // written, are dropped, so the terminal and the port never use settings
+    // that are neither saved nor programmed.
+    if (!saved) g.settings = settings_on_entry;
     kit::set_status_line(nullptr);
     kit::window_close(status);
     return 0;

@@ -227,6 +227,9 @@ int64_t elapsed_since(int64_t start) {
 }  // namespace
 
 void comm_open() {
+    // A line that went away is closed (and said so) first, so it is opened
+    // afresh below: its old descriptor stays dead even when the adapter is back.
+    check_line();
     read_port_config();
     const PortSettings& settings = port_settings();
     const Port& port = kPorts[settings.port_index == 1 ? 1 : 0];

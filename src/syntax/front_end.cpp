@@ -52,19 +52,6 @@ bool is_same_file(const std::string& source, const std::string& listing) {
     return std::filesystem::equivalent(source, listing, error);
 }
 
-// Reads the next line with its line feed; false at the end of the file.
-bool read_source_line(platform::TextReader& reader, char (&line)[kLineBufferSize]) {
-    size_t n = 0;
-    while (n < kLineBufferSize - 1) {
-        const int c = reader.get();
-        if (c == EOF) break;
-        line[n++] = char(c);
-        if (c == '\n') break;
-    }
-    line[n] = '\0';
-    return n > 0;
-}
-
 kit::Window* open_checking_window() {
     if (!g.shown) return nullptr;
     kit::Window* window = kit::window_open(3, 1, 17, 78, "Checking");
@@ -133,6 +120,18 @@ void set_check_shown(bool shown) {
     g.shown = shown;
 }
 
+bool read_line_piece(platform::TextReader& reader, char* line, size_t size) {
+    size_t n = 0;
+    while (n < size - 1) {
+        const int c = reader.get();
+        if (c == EOF) break;
+        line[n++] = char(c);
+        if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return n > 0;
+}
+
 std::string listing_file_name(std::string_view source) {
     const size_t slash = source.rfind('/');
     const size_t base = slash == std::string_view::npos ? 0 : slash + 1;
@@ -156,7 +155,7 @@ CheckStatus check_file_with(const std::string& source, const Checker& checker) {
     }
     kit::Window* window = open_checking_window();
     checker.begin();
-    for (char line[kLineBufferSize]; read_source_line(reader, line);) {
+    for (char line[kLineBufferSize]; read_line_piece(reader, line, sizeof line);) {
         checker.check_line(line);
         show_line_number(line_number++);
     }

@@ -4,6 +4,7 @@
 // running line number and ends with the summary message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 
 namespace tolmar::kit {
 struct Window;
+}
+namespace tolmar::platform {
+class TextReader;
 }
 
 namespace tolmar::syntax {
@@ -38,6 +42,12 @@ void set_check_shown(bool shown);
 // with ".LST" after it; a name with neither gets ".LST" appended. Only the
 // last part of a path is cut, so the listing lands beside the source.
 std::string listing_file_name(std::string_view source);
+
+// Reads the next line with its line feed, at most size - 1 characters, and
+// ends it with a NUL: a longer line arrives in pieces, each of which counts
+// as a line. False at the end of the file. The conversion of uploaded
+// listings reads its lines the same way.
+bool read_line_piece(platform::TextReader& reader, char* line, size_t size);
 
 // Checks the file with the checker: everything the checker reports is in
 // the listing, on the screen and in the error count. A failure to open the

@@ -17,6 +17,10 @@ class EditorItem : public ToolkitTest {
     void open(const std::string& name) {
         start();
         choose('e');
+        pick(name);
+    }
+    // Types the name into the file picker.
+    void pick(const std::string& name) {
         wait_for(" ENTER FILENAME ");
         term_.send_text(name);
         term_.send_key(VTERM_KEY_ENTER);
@@ -86,9 +90,7 @@ TEST_F(EditorItem, F7AppendsAnotherFile) {
     open("MAIN.TXT");
     wait_for("Free:19998 Ins");
     press(7);
-    wait_for(" ENTER FILENAME ");
-    term_.send_text("MORE.TXT");
-    term_.send_key(VTERM_KEY_ENTER);
+    pick("MORE.TXT");
     wait_at(3, 1, "C");
     wait_for("Line:  1 Col: 1 Free:19994 Ins");
     leave_saving();

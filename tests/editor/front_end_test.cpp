@@ -45,6 +45,16 @@ class EditorFrontEnd : public ::testing::Test {
         h.type(name);
         h.keys({kKeyEnter});
     }
+    // Writes the file and chooses it.
+    void open(const std::string& name, const std::string& bytes) {
+        folder.write(name, bytes);
+        choose(name);
+    }
+    // Opens a PROG.BAS of one line with the examples file beside it.
+    void open_with_examples(const std::string& examples) {
+        folder.write("examples.tlx", examples);
+        open("PROG.BAS", "P\n");
+    }
     void leave_saving() { h.keys({kKeyEsc, 'S', kKeyEnter}); }
     void leave_abandoning() { h.keys({kKeyEsc, 'A'}); }
 
@@ -102,8 +112,7 @@ TEST_F(EditorFrontEnd, AFreshBufferShowsLineOneColumnOneAndAllOfItFree) {
 }
 
 TEST_F(EditorFrontEnd, EscWithoutAChangeStillAsksAndCancelGoesBackToTheSamePlace) {
-    folder.write("PROG.BAS", "ab\ncd\n");
-    choose("PROG.BAS");
+    open("PROG.BAS", "ab\ncd\n");
     h.keys({kKeyDown, kKeyRight, kKeyEsc});
     h.check([] { EXPECT_TRUE(Headless::shows(" Exiting Editor ")); });
     h.keys({'C'});
@@ -114,8 +123,7 @@ TEST_F(EditorFrontEnd, EscWithoutAChangeStillAsksAndCancelGoesBackToTheSamePlace
 }
 
 TEST_F(EditorFrontEnd, EscInTheNameFieldLeavesWithoutSavingOrAskingAgain) {
-    folder.write("PROG.BAS", "ab\n");
-    choose("PROG.BAS");
+    open("PROG.BAS", "ab\n");
     h.keys({'x', kKeyEsc, 'S', kKeyEsc});
     EXPECT_EQ(run_editor(), 256);
     EXPECT_EQ(folder.read("PROG.BAS"), "ab\n");
@@ -123,8 +131,7 @@ TEST_F(EditorFrontEnd, EscInTheNameFieldLeavesWithoutSavingOrAskingAgain) {
 }
 
 TEST_F(EditorFrontEnd, TheNameFieldSavesUnderAnotherName) {
-    folder.write("PROG.BAS", "ab\n");
-    choose("PROG.BAS");
+    open("PROG.BAS", "ab\n");
     h.keys({kKeyEsc, 'S'});
     h.type("COPY.BAS");
     h.keys({kKeyEnter});
@@ -134,8 +141,7 @@ TEST_F(EditorFrontEnd, TheNameFieldSavesUnderAnotherName) {
 }
 
 TEST_F(EditorFrontEnd, ASaveThatFailsIsReportedAndTheTextIsKept) {
-    folder.write("PROG.BAS", "ab\n");
-    choose("PROG.BAS");
+    open("PROG.BAS", "ab\n");
     h.keys({kKeyEsc, 'S'});
     h.type("nodir/xx");
     h.keys({kKeyEnter});
@@ -197,9 +203,7 @@ TEST_F(EditorFrontEnd, LoadFailuresAreReportedWithTheirResults) {
 }
 
 TEST_F(EditorFrontEnd, ABlockCopiedFromTheExamplesCanBePastedTwice) {
-    folder.write("examples.tlx", "EX1\nEX2\n");
-    folder.write("PROG.BAS", "P\n");
-    choose("PROG.BAS");
+    open_with_examples("EX1\nEX2\n");
     h.keys({kKeyF6});
     h.check([] {
         EXPECT_TRUE(status_shows(0, "Line:  1 Col: 1 Free:992 Ins<F1>-Help"));
@@ -227,9 +231,7 @@ TEST_F(EditorFrontEnd, ABlockCopiedFromTheExamplesCanBePastedTwice) {
 }
 
 TEST_F(EditorFrontEnd, EscInTheMainWindowDuringExamplesModeAsksAtOnce) {
-    folder.write("examples.tlx", "EX1\n");
-    folder.write("PROG.BAS", "P\n");
-    choose("PROG.BAS");
+    open_with_examples("EX1\n");
     h.keys({kKeyF6, kKeyF6, kKeyEsc});
     h.check([] { EXPECT_TRUE(Headless::shows(" Exiting Editor ")); });
     h.keys({'A'});
@@ -237,9 +239,7 @@ TEST_F(EditorFrontEnd, EscInTheMainWindowDuringExamplesModeAsksAtOnce) {
 }
 
 TEST_F(EditorFrontEnd, F7InTheMainWindowDuringExamplesModeGoesBackWithoutLoading) {
-    folder.write("examples.tlx", "EX1\n");
-    folder.write("PROG.BAS", "P\n");
-    choose("PROG.BAS");
+    open_with_examples("EX1\n");
     h.keys({kKeyF6, kKeyF6, kKeyF7});
     h.type("Z");
     h.check([] { EXPECT_EQ(Headless::text(1, 1, 4), "ZEX1"); });
@@ -251,9 +251,7 @@ TEST_F(EditorFrontEnd, F7InTheMainWindowDuringExamplesModeGoesBackWithoutLoading
 }
 
 TEST_F(EditorFrontEnd, ALongExamplesFileShowsOnlyItsBeginning) {
-    folder.write("examples.tlx", lines_of(150, "abcdefghi\n"));
-    folder.write("PROG.BAS", "P\n");
-    choose("PROG.BAS");
+    open_with_examples(lines_of(150, "abcdefghi\n"));
     h.keys({kKeyF6});
     h.check([] {
         EXPECT_TRUE(status_shows(0, "Line:  1 Col: 1 Free:0 Ins"));
@@ -266,8 +264,7 @@ TEST_F(EditorFrontEnd, ALongExamplesFileShowsOnlyItsBeginning) {
 
 TEST_F(EditorFrontEnd, AMissingExamplesFileIsOfferedForCreation) {
     if (examples_file_path() != "examples.tlx") GTEST_SKIP() << "an examples file is installed";
-    folder.write("PROG.BAS", "P\n");
-    choose("PROG.BAS");
+    open("PROG.BAS", "P\n");
     h.keys({kKeyF6});
     h.check([] { EXPECT_TRUE(Headless::shows(" Create the file 'examples.tlx' ? ")); });
     h.keys({'n'});
@@ -278,9 +275,8 @@ TEST_F(EditorFrontEnd, AMissingExamplesFileIsOfferedForCreation) {
 }
 
 TEST_F(EditorFrontEnd, F7AppendsAFileAndGoesToTheTop) {
-    folder.write("MAIN.TXT", "A\n");
     folder.write("MORE.TXT", "B\r\nC\r\n");
-    choose("MAIN.TXT");
+    open("MAIN.TXT", "A\n");
     h.keys({kKeyDown, kKeyF7});
     choose("MORE.TXT");
     expect_status(0, "Line:  1 Col: 1 ");
@@ -294,8 +290,7 @@ TEST_F(EditorFrontEnd, F7AppendsAFileAndGoesToTheTop) {
 }
 
 TEST_F(EditorFrontEnd, F7OnAMissingFileSaysSo) {
-    folder.write("MAIN.TXT", "A\n");
-    choose("MAIN.TXT");
+    open("MAIN.TXT", "A\n");
     h.keys({kKeyF7});
     choose("NONE.TXT");
     h.check([] {
@@ -317,9 +312,8 @@ TEST_F(EditorFrontEnd, F7OnAMissingFileSaysSo) {
 }
 
 TEST_F(EditorFrontEnd, F7ThatFillsTheBufferSaysSo) {
-    folder.write("MAIN.TXT", lines_of(1999, "123456789\n"));
     folder.write("MORE.TXT", std::string(100, 'm'));
-    choose("MAIN.TXT");
+    open("MAIN.TXT", lines_of(1999, "123456789\n"));
     h.keys({kKeyF7});
     choose("MORE.TXT");
     h.check([] {
@@ -333,9 +327,8 @@ TEST_F(EditorFrontEnd, F7ThatFillsTheBufferSaysSo) {
 }
 
 TEST_F(EditorFrontEnd, F7WithTheBufferFullLoadsNothing) {
-    folder.write("MAIN.TXT", lines_of(2000, "123456789\n"));
     folder.write("MORE.TXT", "m");
-    choose("MAIN.TXT");
+    open("MAIN.TXT", lines_of(2000, "123456789\n"));
     h.keys({kKeyF7});
     choose("MORE.TXT");
     h.check([] {

@@ -1,29 +1,19 @@
 // The tolmar-profile command, run as an engineer runs it in a folder of
 // saved profiles: what it writes, prints and exits with.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "profile/profile_files.h"
+#include "support/run_tool.h"
 #include "support/scratch_folder.h"
-
-extern char** environ;
 
 namespace tolmar::profile {
 namespace {
 
 using testing::ScratchFolder;
-
-struct ToolRun {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
 
 constexpr const char* kUsage = "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n";
 
@@ -40,33 +30,8 @@ class TolmarProfileTest : public ::testing::Test {
         EXPECT_EQ(save_profile_file("MOVE.BIN", parameters, triangle), ProfileFault::None);
     }
 
-    // Runs the tool in the folder with its output going to two files there.
-    ToolRun run(std::vector<std::string> args) {
-        args.insert(args.begin(), TOLMAR_PROFILE_BINARY);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, ".out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, ".err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        ToolRun result;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return result;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-        result.out = folder.read(".out");
-        result.err = folder.read(".err");
-        std::filesystem::remove(folder.file(".out"));
-        std::filesystem::remove(folder.file(".err"));
-        return result;
+    testing::ToolRun run(const std::vector<std::string>& args) {
+        return testing::run_tool(TOLMAR_PROFILE_BINARY, args);
     }
 
     // The download file the library writes for the saved profile under a screen size.
@@ -81,7 +46,7 @@ class TolmarProfileTest : public ::testing::Test {
 };
 
 TEST_F(TolmarProfileTest, WritesTheDownloadFileBesideTheProfileAndPrintsTheByteCount) {
-    const ToolRun result = run({"MOVE.BIN"});
+    const testing::ToolRun result = run({"MOVE.BIN"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "2930\n");
     EXPECT_EQ(result.err, "");
@@ -91,7 +56,7 @@ TEST_F(TolmarProfileTest, WritesTheDownloadFileBesideTheProfileAndPrintsTheByteC
 }
 
 TEST_F(TolmarProfileTest, TheOutputNameAndScreenSizeCanBeGiven) {
-    const ToolRun result = run({"--screen", "720x348", "MOVE.BIN", "-o", "WIDE.DLD"});
+    const testing::ToolRun result = run({"--screen", "720x348", "MOVE.BIN", "-o", "WIDE.DLD"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, "2930\n");
     EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
@@ -115,7 +80,7 @@ TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const ToolRun result = run({c.file});
+        const testing::ToolRun result = run({c.file});
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, c.message);
@@ -127,20 +92,20 @@ TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
 TEST_F(TolmarProfileTest, AProfileTheControllerCannotTakeIsRefused) {
     parameters.total_time = 30.0f;
     ASSERT_EQ(save_profile_file("LONG.BIN", parameters, triangle), ProfileFault::None);
-    const ToolRun result = run({"LONG.BIN"});
+    const testing::ToolRun result = run({"LONG.BIN"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
     EXPECT_FALSE(std::filesystem::exists("LONG.DLD"));
 }
 
 TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
-    const ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
+    const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
 }
 
 TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {
-    const ToolRun result = run({"MOVE.BIN", "--screen", "141x350"});
+    const testing::ToolRun result = run({"MOVE.BIN", "--screen", "141x350"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "MOVE.BIN: Screen Too Small For The Profile Graph\n");
 }
@@ -161,7 +126,7 @@ TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const ToolRun result = run(args);
+        const testing::ToolRun result = run(args);
         EXPECT_EQ(result.exit_code, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, kUsage);
@@ -170,7 +135,7 @@ TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
 }
 
 TEST_F(TolmarProfileTest, HelpPrintsTheUsage) {
-    const ToolRun result = run({"--help"});
+    const testing::ToolRun result = run({"--help"});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, kUsage);
 }

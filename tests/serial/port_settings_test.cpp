@@ -266,6 +266,25 @@ TEST_F(PortSettingsTest, EscInAListChangesNothing) {
     EXPECT_EQ(config(), kDefaultConfig);
 }
 
+// Data-bits codes 0 and 1 stand past the end of the two-entry list: it opens
+// on its last entry, and either pick is a change that the save question asks about.
+TEST_F(PortSettingsTest, PickingOverADataBitsCodeNotOfferedIsAChange) {
+    const struct {
+        int moves;  // from where the list opens
+        int saved_line_parameters;
+    } cases[] = {{0, 0xE2}, {-1, 0xE3}};
+    for (const auto& c : cases) {
+        folder.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0xE0, 0));
+        pick('d', c.moves);
+        h.keys({kKeyEsc});
+        h.check([] { EXPECT_TRUE(Headless::shows(" Would you like to Save Changes (Y/N) ?")); });
+        h.keys({'y'});
+        run_screen();
+        EXPECT_EQ(config(), ScratchFolder::port_config(0x3F8, 0, c.saved_line_parameters, 0))
+            << c.moves;
+    }
+}
+
 TEST_F(PortSettingsTest, SelectAxisIsRefusedUnlessVavuvoHardware) {
     use_hardware(3);
     h.keys({'a', kKeyEnter});
@@ -301,6 +320,17 @@ TEST_F(PortSettingsTest, APortCfgThatCannotBeCreatedIsSaid) {
     });
     h.keys({kKeyEnter});
     run_screen();
+}
+
+TEST_F(PortSettingsTest, AChangeThatCannotBeSavedIsDropped) {
+    std::filesystem::remove(folder.file("port.cfg"));
+    std::filesystem::create_directory(folder.file("port.cfg"));
+    h.keys({kKeyEnter});  // cannot open
+    pick('b', 3);
+    save();
+    h.keys({kKeyEnter});  // cannot create
+    run_screen();
+    EXPECT_EQ(port_settings().line_parameters, 0xE3);
 }
 
 struct ConfigCase {

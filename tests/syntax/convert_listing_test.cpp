@@ -99,6 +99,18 @@ TEST_F(ConvertListingTest, Code1ListingKeepsItsLinesFromTheFirstCapitalB) {
     EXPECT_EQ(folder.read("UP.TXT"), "Bxyz\r\nB C\r\nBEND\r\n");
 }
 
+TEST_F(ConvertListingTest, ALineOfMoreThan79CharactersIsConvertedInPieces) {
+    // The first piece ends after 79 characters; the rest is a line of its own.
+    folder.write("UP.TXT", "0 C 1" + std::string(74, ' ') + "5 K\n6 J 5\n");
+    EXPECT_TRUE(convert_listing_code3("UP.TXT"));
+    EXPECT_EQ(folder.read("UP.TXT"), with_crlf("       C1\n:L000  K\n       J:L000 \n"));
+
+    const std::string tail(76, 'x');
+    folder.write("UP.TXT", "1 B" + tail + "Bend\n2 B" + tail + "xend\n");
+    EXPECT_TRUE(convert_listing_code1("UP.TXT"));
+    EXPECT_EQ(folder.read("UP.TXT"), with_crlf("B" + tail + "\nBend\nB" + tail + "\n"));
+}
+
 TEST_F(ConvertListingTest, AnUnreadableFileIsSaidAndLeftAlone) {
     for (bool (*convert)(const std::string&) : {convert_listing_code3, convert_listing_code1}) {
         h.check([] {

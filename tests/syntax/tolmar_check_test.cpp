@@ -2,15 +2,16 @@
 // its summary lines, the hardware code it takes, and listings identical to
 // the ones the toolkit's Syntax Checker writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "hardware/hardware.h"
 #include "platform/keys.h"
 #include "support/headless.h"
+#include "support/run_tool.h"
 #include "support/scratch_folder.h"
 #include "syntax/checkers/syntax_checker.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 using testing::Headless;
 using testing::ScratchFolder;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 constexpr const char* kClean = ":LOOP C1\nJ:LOOP\n";
 constexpr const char* kFaulty = "K\nQ\nC2\nS\nG:X\nM1\nC1 2\nK\n";
@@ -37,21 +32,13 @@ class TolmarCheckTest : public ::testing::Test {
         folder.write("OK.TXT", kClean);
         folder.write("BAD.TXT", kFaulty);
     }
-    // Runs tolmar-check in the folder with the arguments.
-    Outcome run(const std::string& arguments) {
-        const std::string command = std::string("timeout 60 '") + TOLMAR_CHECK_BINARY + "' " +
-                                    arguments + " 2>'" + folder.file("stderr.out") + "'";
-        Outcome result{-1, "", ""};
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        char block[4096];
-        for (size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;)
-            result.out.append(block, n);
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = folder.read("stderr.out");
-        std::filesystem::remove(folder.file("stderr.out"));
-        return result;
+    // Runs tolmar-check in the folder with the blank-separated arguments.
+    testing::ToolRun run(const std::string& arguments) {
+        std::vector<std::string> words;
+        std::istringstream in(arguments);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return testing::run_tool(TOLMAR_CHECK_BINARY, words);
     }
     void store_hardware(int code) {
         folder.write("hard.cfg", ScratchFolder::hardware_config(code, "8120/8140 Series  1"));
@@ -74,8 +61,8 @@ TEST_F(TolmarCheckTest, ExitsZeroOneOrTwoWithOneSummaryLinePerFile) {
          "OK.TXT: No Syntax Error(s) were Detected.\n"},
     };
     for (const auto& c : cases) {
-        const Outcome result = run(std::string("--hardware 3 ") + c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments;
+        const testing::ToolRun result = run(std::string("--hardware 3 ") + c.arguments);
+        EXPECT_EQ(result.exit_code, c.status) << c.arguments;
         EXPECT_EQ(result.out, c.out) << c.arguments;
         EXPECT_EQ(result.err, "") << c.arguments;
     }
@@ -101,15 +88,15 @@ TEST_F(TolmarCheckTest, WritesTheListingsTheToolkitWrites) {
 
 TEST_F(TolmarCheckTest, TakesTheHardwareCodeFromTheCommandLineOrHardCfg) {
     // No hard.cfg: code 0, the ZEMO checker.
-    EXPECT_EQ(run("BAD.TXT").status, 1);
+    EXPECT_EQ(run("BAD.TXT").exit_code, 1);
     EXPECT_EQ(folder.read("BAD.LST").substr(0, 7), "START\r\n");
 
     store_hardware(1);
-    const Outcome refused = run("OK.TXT");
-    EXPECT_EQ(refused.status, 2);
+    const testing::ToolRun refused = run("OK.TXT");
+    EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "Syntax checker not available for specified hardware\n");
-    EXPECT_EQ(run("--hardware 3 OK.TXT").status, 0);
+    EXPECT_EQ(run("--hardware 3 OK.TXT").exit_code, 0);
     EXPECT_EQ(run("--hardware 4 OK.TXT").err,
               "Syntax checker not available for specified hardware\n");
 
@@ -124,8 +111,8 @@ TEST_F(TolmarCheckTest, TakesTheHardwareCodeFromTheCommandLineOrHardCfg) {
 TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {
     for (const char* arguments :
          {"", "--hardware", "--hardware 9 OK.TXT", "--hardware x OK.TXT", "-v OK.TXT"}) {
-        const Outcome result = run(arguments);
-        EXPECT_EQ(result.status, 2) << arguments;
+        const testing::ToolRun result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments;
         EXPECT_EQ(result.out, "") << arguments;
         EXPECT_EQ(result.err, "usage: tolmar-check [--hardware N] FILE...\n") << arguments;
     }
@@ -134,8 +121,8 @@ TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {
 TEST_F(TolmarCheckTest, AListingThatCannotBeWrittenEndsWithTwo) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     std::filesystem::create_symlink("/dev/full", folder.file("OK.LST"));
-    const Outcome result = run("--hardware 3 OK.TXT");
-    EXPECT_EQ(result.status, 2);
+    const testing::ToolRun result = run("--hardware 3 OK.TXT");
+    EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "OK.TXT: Could NOT write output (List) File.\n");
 }
 

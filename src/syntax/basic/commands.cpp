@@ -3,7 +3,6 @@
 #include "syntax/basic/commands.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
@@ -105,9 +104,7 @@ void delete_command() {
         if (basic_token() == kEndOfProgram) break;
         const uint16_t number = basic_token_value();
         if (number < range.first || number > range.last) {
-            while (basic_token() != kEndOfLine)
-                basic_read_token();
-            line = basic_reading_position();
+            line = basic_skip_line();
             continue;
         }
         const uint16_t length = basic_delete_line(line);
@@ -153,6 +150,18 @@ void new_command() {
     if (reading_store) basic_read_token_at(basic_store_end());
 }
 
+// Reads past the "," before RENUM's step and past the step, which must
+// follow; false after the report.
+bool renum_step(uint16_t& step) {
+    basic_read_token();
+    if (!at_number()) {
+        basic_syntax_error(kMissingNumber);
+        return false;
+    }
+    step = optional_number(step);
+    return true;
+}
+
 /* renum -> RENUM [ number ] [ "," ( number [ "," number ] | "," number ) ] */
 void renum_command() {
     basic_state().can_continue = false;
@@ -161,28 +170,13 @@ void renum_command() {
     uint16_t step = 10;
     if (basic_token() == kComma) {
         basic_read_token();
-        if (at_number()) {
-            old_first = optional_number(old_first);
-            if (basic_token() == kComma) {
-                basic_read_token();
-                if (!at_number()) {
-                    basic_syntax_error(kMissingNumber);
-                    return;
-                }
-                step = optional_number(step);
-            }
-        } else {
-            if (basic_token() != kComma) {
-                basic_syntax_error(kMissingNumberOrComma);
-                return;
-            }
-            basic_read_token();
-            if (!at_number()) {
-                basic_syntax_error(kMissingNumber);
-                return;
-            }
-            step = optional_number(step);
+        const bool old_given = at_number();
+        old_first = optional_number(old_first);
+        if (!old_given && basic_token() != kComma) {
+            basic_syntax_error(kMissingNumberOrComma);
+            return;
         }
+        if (basic_token() == kComma && !renum_step(step)) return;
     }
     basic_renumber(new_first, old_first, step);
 }
@@ -242,12 +236,8 @@ constexpr CommandRow kCommands[] = {
 };
 // End of the order of the command tokens.
 
-constexpr bool in_token_order() {
-    for (size_t i = 0; i < std::size(kCommands); ++i)
-        if (kCommands[i].token != kAuto + i) return false;
-    return std::size(kCommands) == index_of(kUlp) + 1;
-}
-static_assert(in_token_order(), "the command table follows the command tokens");
+static_assert(rows_follow_tokens(kCommands, kAuto, kUlp),
+              "the command table follows the command tokens");
 
 }  // namespace
 

@@ -69,12 +69,11 @@ constexpr const char* kRuntimeMessages[] = {
 };
 static_assert(std::size(kRuntimeMessages) == kNoReturnForGosub + 1);
 
-constexpr int kNothingReached = -1;
-
 struct Diagnostics {
     uint32_t reports = 0;
-    // Store offset of the last line-number token reached by this examination.
-    int last_reached = kNothingReached;
+    // One past the store offset of the last line-number token reached by
+    // this examination; 0 when none was reached.
+    uint16_t reached_below = 0;
 };
 
 Diagnostics g;
@@ -82,8 +81,7 @@ Diagnostics g;
 void resume() {
     basic_find_line(basic_state().line_number, FindMode::kAtOrAfter);
     if (basic_token() == kEndOfProgram) return;
-    if (int(basic_token_position().offset) <= g.last_reached)
-        basic_read_token_at(basic_store_end());
+    if (basic_token_position().offset < g.reached_below) basic_read_token_at(basic_store_end());
 }
 
 void report(const char* format, int number, const char* message) {
@@ -133,20 +131,17 @@ void basic_diagnostics_reset() {
 }
 
 void basic_examination_begin() {
-    g.last_reached = kNothingReached;
+    g.reached_below = 0;
 }
 
 void basic_line_reached(Position number) {
-    if (basic_in_store(number)) g.last_reached = number.offset;
+    if (basic_in_store(number)) g.reached_below = uint16_t(number.offset + 1);
 }
 
-// A line reached that is deleted leaves the mark just before the line that
-// takes its place, which has not been reached.
+// A line reached that is deleted leaves the mark at the start of the line
+// that takes its place, which has not been reached.
 void basic_follow_deletion(uint16_t start, uint16_t length) {
-    if (g.last_reached >= start + length)
-        g.last_reached -= length;
-    else if (g.last_reached >= start)
-        g.last_reached = start - 1;
+    g.reached_below = basic_offset_after_deletion(g.reached_below, start, length);
 }
 
 }  // namespace tolmar::basic

@@ -68,7 +68,8 @@ void basic_runtime_error(RuntimeError number);
 // syntax error; false after the report.
 bool basic_check_next(uint8_t token, SyntaxError error);
 
-// Reports made since the check began.
+// Reports made since the check began. Unlike the error count, which stays
+// at its largest value, it tells whether a report was made in between.
 uint32_t basic_report_count();
 
 void basic_diagnostics_reset();

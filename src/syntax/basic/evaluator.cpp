@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 
 #include "syntax/basic/diagnostics.h"
@@ -282,12 +281,8 @@ constexpr Function kFunctions[] = {
 };
 // End of the order of the function tokens.
 
-constexpr bool in_token_order() {
-    for (size_t i = 0; i < std::size(kFunctions); ++i)
-        if (kFunctions[i].token != kCint + i) return false;
-    return std::size(kFunctions) == index_of(kAbs) + 1;
-}
-static_assert(in_token_order(), "the function table follows the function tokens");
+static_assert(rows_follow_tokens(kFunctions, kCint, kAbs),
+              "the function table follows the function tokens");
 
 Value expression();
 

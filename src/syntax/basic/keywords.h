@@ -140,6 +140,15 @@ constexpr bool carries_value(uint8_t token) {
     return (token & 0x80) != 0;
 }
 
+// True when the rows hold the tokens first to last, one row each and in
+// token order, so that a token's index in its class picks its row.
+template <typename Row, size_t N>
+constexpr bool rows_follow_tokens(const Row (&rows)[N], uint8_t first, uint8_t last) {
+    for (size_t i = 0; i < N; ++i)
+        if (rows[i].token != first + i) return false;
+    return N == size_t(last - first) + 1;
+}
+
 // ORDER TOKEN: the listing text of each class 0x00 token, indexed by the
 // token; empty where the text comes from the keyword table, or where there
 // is none.

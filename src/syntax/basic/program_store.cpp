@@ -30,13 +30,6 @@ Position at(uint16_t offset) {
     return {g.bytes, offset};
 }
 
-// Reads on to the end of the current line; returns where the next line begins.
-Position skip_line() {
-    while (basic_token() != kEndOfLine)
-        basic_read_token();
-    return basic_reading_position();
-}
-
 struct Renumbering {
     uint16_t offset;  // of a number token
     uint16_t number;
@@ -112,13 +105,13 @@ FoundLine basic_find_line(uint16_t number, FindMode mode) {
         if (line_number == number) return {true, line};
         if (number < line_number) return {false, mode == FindMode::kAtOrAfter ? line : previous};
         previous = line;
-        line = skip_line();
+        line = basic_skip_line();
     }
 }
 
 uint16_t basic_delete_line(Position line) {
     basic_read_token_at(line);
-    const uint16_t length = uint16_t(skip_line().offset - line.offset);
+    const uint16_t length = uint16_t(basic_skip_line().offset - line.offset);
     const uint16_t after = uint16_t(line.offset + length);
     std::memmove(g.bytes + line.offset, g.bytes + after, size_t(g.end + 1 - after));
     g.end = uint16_t(g.end - length);
@@ -150,7 +143,7 @@ void basic_renumber(uint16_t new_first, uint16_t old_first, uint16_t step) {
         const uint16_t old_number = basic_token_value();
         if (!table.add(line, number) || !add_references(table, old_number, number)) return;
         basic_read_token_at(line);
-        line = skip_line();
+        line = basic_skip_line();
     }
     for (int i = 0; i < table.count; ++i) {
         const Renumbering& entry = table.entries[i];
@@ -158,6 +151,12 @@ void basic_renumber(uint16_t new_first, uint16_t old_first, uint16_t step) {
         g.bytes[entry.offset + 2] = uint8_t(entry.number >> 8);
     }
     basic_read_token_at(resume_at);
+}
+
+Position basic_skip_line() {
+    while (basic_token() != kEndOfLine)
+        basic_read_token();
+    return basic_reading_position();
 }
 
 uint16_t basic_store_used() {

@@ -49,6 +49,10 @@ void basic_list_lines(Position first, Position last);
 // Needing an 80th change is reported and changes nothing.
 void basic_renumber(uint16_t new_first, uint16_t old_first, uint16_t step);
 
+// Reads on from the current token, which is in a stored line, to the end of
+// that line; returns where the next line begins.
+Position basic_skip_line();
+
 // Bytes taken by the stored lines.
 uint16_t basic_store_used();
 Position basic_store_start();

@@ -4,7 +4,6 @@
 // repeated: the program is examined in its stored order.
 #include "syntax/basic/statements.h"
 
-#include <iterator>
 #include <limits>
 
 #include "syntax/basic/checker_state.h"
@@ -241,12 +240,8 @@ constexpr StatementRow kStatements[] = {
 };
 // End of the order of the statement tokens.
 
-constexpr bool in_token_order() {
-    for (size_t i = 0; i < std::size(kStatements); ++i)
-        if (kStatements[i].token != kCall + i) return false;
-    return std::size(kStatements) == index_of(kResetStack) + 1;
-}
-static_assert(in_token_order(), "the statement table follows the statement tokens");
+static_assert(rows_follow_tokens(kStatements, kCall, kResetStack),
+              "the statement table follows the statement tokens");
 
 // A statement word or an assignment, from the current token.
 void examine_statement() {
@@ -363,11 +358,8 @@ void basic_goto_target_check() {
         return;
     }
     basic_read_token_at(target);
-    if (g.goto_count == kGotoTableSize) {
-        basic_system_error(kGotoTableOverflow);
-        return;
-    }
-    g.goto_targets[g.goto_count++] = number;
+    // The entry that fills the table is reported, and so is every new target after it.
+    if (g.goto_count < kGotoTableSize) g.goto_targets[g.goto_count++] = number;
     if (g.goto_count == kGotoTableSize) {
         basic_system_error(kGotoTableOverflow);
         return;

@@ -10,12 +10,17 @@
 
 #include "platform/files.h"
 #include "shell/dialogs.h"
+#include "syntax/front_end.h"
 #include "syntax/zemo/keywords.h"
 #include "syntax/zemo/program_image.h"
 #include "syntax/zemo/scanner.h"
 
 namespace tolmar::zemo {
 namespace {
+
+// One read takes at most 79 characters, line feed included; a longer line
+// is read in pieces, each converted as a line.
+constexpr size_t kInputLineSize = 80;
 
 constexpr std::string_view kLinePlaceholder = "       ";  // a label and two blanks
 constexpr std::string_view kTargetPlaceholder = "     ";  // a label
@@ -127,8 +132,8 @@ void statement() {
 // listing_line = [address] token [statement] ...: a line that begins with
 // its address gets a label placeholder; what follows the statement is
 // dropped; an empty line is dropped whole.
-void convert_code3_line(const std::string& line) {
-    zemo_load_line((line + "\n").c_str());
+void convert_code3_line(std::string_view line) {
+    zemo_load_line((std::string(line) + "\n").c_str());
     if (zemo_at_end_of_line()) return;
     if (zemo_token().kind == kNumber) {
         const size_t position = zemo_image_position();
@@ -140,10 +145,10 @@ void convert_code3_line(const std::string& line) {
     append("\n");
 }
 
-void convert_code1_line(const std::string& line) {
+void convert_code1_line(std::string_view line) {
     const size_t b = line.find('B');
-    if (b == std::string::npos) return;
-    append(std::string_view(line).substr(b));
+    if (b == std::string_view::npos) return;
+    append(line.substr(b));
     append("\n");
 }
 
@@ -157,9 +162,10 @@ void fill_in_labels() {
             zemo_image_write_at(line.position, target->name);
 }
 
-// Converts the file's lines into the image; false after telling the user
-// when the file cannot be read or its conversion does not fit.
-bool read_into_image(const std::string& name, void (*convert_line)(const std::string&)) {
+// Converts the file's lines, each without its line feed, into the image;
+// false after telling the user when the file cannot be read or its
+// conversion does not fit.
+bool read_into_image(const std::string& name, void (*convert_line)(std::string_view)) {
     zemo_image_clear();
     g.too_long = false;
     platform::TextReader reader;
@@ -167,8 +173,9 @@ bool read_into_image(const std::string& name, void (*convert_line)(const std::st
         tell("Error Reading File Uploaded.");
         return false;
     }
-    for (std::string line; !g.too_long && reader.read_line(line);)
-        convert_line(line);
+    for (char line[kInputLineSize];
+         !g.too_long && syntax::read_line_piece(reader, line, sizeof line);)
+        convert_line(std::string_view(line, std::strcspn(line, "\n")));
     reader.close();
     if (g.too_long) {
         tell("Converted Program too long; File left as Uploaded.");

@@ -213,6 +213,15 @@ TEST_F(CheckerTest, ADeletedLineBeforeTheOneExaminedDoesNotLoseThePlace) {
                    3);
 }
 
+TEST_F(CheckerTest, AStoredLineThatDeletesItselfHandsOnToTheNextLine) {
+    expect_listing("10 PRINT 1\n20 DELETE 20 : PRINT 2/0\n30 PRINT 3/0\nPRINT 1/0\nLIST\n",
+                   "10 PRINT 1\n20 DELETE 20 : PRINT 2/0\n30 PRINT 3/0\nPRINT 1/0\n"
+                   "runtime error 2 - Divide by 0\n"
+                   "runtime error 2 - Divide by 0\n"
+                   "LIST\n10 PRINT 1 \n\r30 PRINT 3 / 0 \n\r",
+                   2);
+}
+
 TEST_F(CheckerTest, FreeCountsTheBytesOfTheStore) {
     expect_listing("FREE\n10 PRINT 1\nFREE\nNEW\nFREE\n",
                    "FREE\n0 bytes used, 8192 bytes free \n\r"
@@ -316,17 +325,13 @@ TEST_F(CheckerTest, Renumbering) {
 }
 
 TEST_F(CheckerTest, ARenumberingThatNeedsAnEightiethEntryChangesNothing) {
-    std::string lines;
+    std::string lines, listed;
     for (int i = 1; i <= 40; ++i) {
         const int previous = i > 1 ? i - 1 : 1, next = i < 40 ? i + 1 : 40;
-        lines += std::to_string(i * 10) + " GOTO " + std::to_string(previous * 10) + " : GOTO " +
-                 std::to_string(next * 10) + "\n";
-    }
-    std::string listed;
-    for (int i = 1; i <= 40; ++i) {
-        const int previous = i > 1 ? i - 1 : 1, next = i < 40 ? i + 1 : 40;
-        listed += std::to_string(i * 10) + " GOTO " + std::to_string(previous * 10) + " : GOTO " +
-                  std::to_string(next * 10) + " \n\r";
+        const std::string line = std::to_string(i * 10) + " GOTO " + std::to_string(previous * 10) +
+                                 " : GOTO " + std::to_string(next * 10);
+        lines += line + "\n";
+        listed += line + " \n\r";
     }
     expect_listing(lines + "RENUM 1,1,1\nLIST\n",
                    lines + "RENUM 1,1,1\nsystem error 4 - Renum table overflow\nLIST\n" + listed,

@@ -1,0 +1,20 @@
+// Runs a command-line tool as a user would, in the current directory, and
+// captures what it printed and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolmar::testing {
+
+struct ToolRun {
+    int exit_code = -1;  // -1 when it could not start or did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Starts the program with the arguments, waits for it to end, and returns
+// its exit code and its standard output and error.
+ToolRun run_tool(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace tolmar::testing
