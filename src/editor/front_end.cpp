@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
@@ -50,11 +49,6 @@ constexpr int kNameFieldColumn = 24;
 constexpr size_t kShownNameLength = 48;
 
 // The folder part of a path with its "/", or "" for a bare name.
-std::string folder_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The name the picker gives, without its trailing blanks; empty for Esc.
 std::string chosen_file_name() {
     const char* picked = shell::pick_file_name();
@@ -246,19 +240,7 @@ int editor_key_filter(Editor& editor) {
 }
 
 std::string examples_file_path() {
-    std::vector<std::string> folders{""};
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        folders.push_back(folder_of(executable.string()));
-        folders.push_back(folder_of(executable.string()) + "share/");
-    }
-    std::string help_text, help_index;
-    if (shell::locate_help_files(executable.string(), help_text, help_index))
-        folders.push_back(folder_of(help_text));
-    for (const std::string& folder : folders)
-        if (file_exists(folder + kExamplesFile)) return folder + kExamplesFile;
-    return kExamplesFile;
+    return shell::locate_data_file(kExamplesFile);
 }
 
 }  // namespace tolmar::editor

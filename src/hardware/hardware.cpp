@@ -3,6 +3,7 @@
 // table that every controller utility consults.
 #include "hardware/hardware.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>

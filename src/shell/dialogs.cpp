@@ -46,6 +46,12 @@ int to_upper_key(int key) {
     return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
 }
 
+// Shows the cursor again where it stood before the dialog hid it.
+void show_cursor_at(const CursorState& saved) {
+    screen_move_cursor(saved.row, saved.col);
+    screen_show_cursor(true);
+}
+
 }  // namespace
 
 int ask_yes_no(int row, int col, std::string_view title, std::string_view question) {
@@ -67,8 +73,7 @@ void show_message(int row, int col, std::string_view title, std::string_view tex
     hide_cursor();
     while (kit::read_key() != kKeyEnter) {
     }
-    screen_move_cursor(cursor.row, cursor.col);
-    screen_show_cursor(cursor.visible);
+    show_cursor_at(cursor);
     kit::window_close(dialog);
 }
 
@@ -94,8 +99,7 @@ char ask_save_abort_cancel(std::string_view title) {
         if (key == kKeyEsc) key = 'C';
     } while (key != 'S' && key != 'A' && key != 'C');
     kit::window_close(dialog);
-    screen_move_cursor(cursor.row, cursor.col);
-    screen_show_cursor(true);
+    show_cursor_at(cursor);
     return char(key);
 }
 

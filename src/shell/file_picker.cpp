@@ -39,7 +39,7 @@ kit::PickList list_of_files(const std::vector<std::string>& names) {
     kit::picklist_from_header(list, "1 65 19 1 Files");
     for (const std::string& name : names) {
         if (is_excluded_file(name)) continue;
-        if (list.entries.size() >= kFileListCapacity || !kit::picklist_add(list, name, name)) break;
+        if (!kit::picklist_add(list, name, name)) break;  // the list is full
     }
     return list;
 }

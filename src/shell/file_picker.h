@@ -7,13 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kit/picklist.h"
+
 namespace tolmar::shell {
 
 // The name buffer holds 79 blanks and a NUL when the picker starts; it is
 // larger than that so a long Linux name picked from the list stays whole.
 constexpr size_t kNameBufferSize = 256;
-// Most names the list holds; a larger directory lists its first names.
-constexpr size_t kFileListCapacity = 4096;
+// Most names the list holds (all a pick list takes); a larger directory
+// lists its first names.
+constexpr size_t kFileListCapacity = kit::kPickListCapacity;
 
 // True when the name, upper-cased, contains one of the texts of files that
 // are never controller programs (".EXE", ".CFG", ".HLP", ".BAT", ".COM",

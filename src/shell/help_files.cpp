@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -111,8 +112,13 @@ platform::TextReader& help_text_file() {
     return state().text;
 }
 
-bool locate_help_files(const std::string& executable_path, std::string& text_path,
-                       std::string& index_path) {
+std::string executable_path() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::vector<std::string> data_folders(const std::string& executable_path) {
     // Folder prefixes, each empty or ending in "/".
     std::vector<std::string> folders{""};
     const size_t slash = executable_path.rfind('/');
@@ -122,7 +128,18 @@ bool locate_help_files(const std::string& executable_path, std::string& text_pat
         folders.push_back(folder + "share/");
     }
     folders.push_back(std::string(TOLMAR_DATA_DIR) + "/");
-    for (const std::string& folder : folders) {
+    return folders;
+}
+
+std::string locate_data_file(const std::string& name) {
+    for (const std::string& folder : data_folders(executable_path()))
+        if (platform::file_exists(folder + name)) return folder + name;
+    return name;
+}
+
+bool locate_help_files(const std::string& executable_path, std::string& text_path,
+                       std::string& index_path) {
+    for (const std::string& folder : data_folders(executable_path)) {
         const std::string text = folder + kTextFileName;
         const std::string index = folder + kIndexFileName;
         if (platform::file_exists(text) && platform::file_exists(index)) {

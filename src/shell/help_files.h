@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -23,9 +24,20 @@ int find_help_topic(std::string& topic);
 // The open help text file, from which the viewer reads a topic's lines.
 platform::TextReader& help_text_file();
 
-// Finds the folder holding both "tolmar.hlp" and "tolmar.ndx": the current
+// The running program's own path, or "" when the system does not say.
+std::string executable_path();
+
+// The folders searched for the toolkit's data files, in order: the current
 // directory, the executable's folder, its "share" subfolder, then the
-// installed data folder. False when none holds both.
+// installed data folder. Each is empty or ends in "/".
+std::vector<std::string> data_folders(const std::string& executable_path);
+
+// The first of the data folders that holds the file, joined with its name;
+// the bare name when none does.
+std::string locate_data_file(const std::string& name);
+
+// Finds the first data folder holding both "tolmar.hlp" and "tolmar.ndx".
+// False when none holds both.
 bool locate_help_files(const std::string& executable_path, std::string& text_path,
                        std::string& index_path);
 

@@ -15,11 +15,6 @@
 namespace tolmar::testing {
 namespace {
 
-// A window frame on the screen; glyphs are top-left, horizontal, top-right,
-// vertical, bottom-left, bottom-right.
-struct Box {
-    int top, left, bottom, right;
-};
 constexpr char32_t kHelpFrame[] = U"╒═╕│╘╛";
 constexpr Box kHelpBox{3, 3, 14, 45};
 constexpr int kHelpTextRows = 9;
@@ -87,19 +82,6 @@ class Shell : public ToolkitTest {
 
     void wait_until(const std::function<bool()>& done, const std::string& what) {
         ASSERT_TRUE(term_.wait_until(done, kWaitMs)) << what << "\n" << term_.screen_text();
-    }
-
-    bool box_drawn(const Box& b, const char32_t* glyphs) const {
-        auto at = [this](int r, int c) { return term_.cell(r, c).ch; };
-        if (at(b.top, b.left) != glyphs[0] || at(b.top, b.right) != glyphs[2] ||
-            at(b.bottom, b.left) != glyphs[4] || at(b.bottom, b.right) != glyphs[5]) {
-            return false;
-        }
-        for (int r = b.top + 1; r < b.bottom; ++r)
-            if (at(r, b.left) != glyphs[3] || at(r, b.right) != glyphs[3]) return false;
-        for (int c = b.left + 1; c < b.right; ++c)
-            if (at(b.bottom, c) != glyphs[1]) return false;
-        return true;
     }
 
     bool help_window_at(const Box& b) const {

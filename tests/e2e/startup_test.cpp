@@ -9,26 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "support/pty_harness.h"
+#include "support/toolkit_test.h"
 
 namespace tolmar::testing {
 namespace {
-
-constexpr int kWaitMs = 5000;
 
 const std::string kMainTitle = " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ";
 const std::string kKeyHint = " ↑,↓ ARROWS - Choose, ◄┘ <Enter> - Select, F1 - Help, ESCAPE - Exit ";
 const std::string kExitQuestion = " Are you SURE you want to exit (Y/N) ? ";
 
-// A single-line menu box or a double-line window box on the screen.
-struct Box {
-    int top, left, bottom, right;
-};
 constexpr Box kMainWindow{0, 0, 23, 79};
 constexpr Box kMainMenu{2, 31, 21, 51};
 constexpr Box kExitDialog{9, 17, 13, 61};
-constexpr char32_t kSingleLine[] = U"┌─┐│└┘";
-constexpr char32_t kDoubleLine[] = U"╔═╗║╚╝";
 
 // The Main Menu's choices: screen row, label as shown, column of the hot-key letter.
 struct MenuRow {
@@ -81,18 +73,11 @@ std::string without_carriage_returns(std::string text) {
     return text;
 }
 
-class Tolmar : public ::testing::Test {
+class Tolmar : public ToolkitTest {
   protected:
-    ScratchFolder folder_;
-    PtyTerminal term_;
-
     // Starts tolmar in the scratch folder and waits for the finished Main Menu.
     void start(std::vector<std::string> args = {}, int rows = 25, int cols = 80) {
-        args.insert(args.begin(), kTolmarBinary);
-        Launch launch(args, folder_.path());
-        launch.rows = rows;
-        launch.cols = cols;
-        ASSERT_TRUE(term_.start(launch)) << term_.error();
+        launch(std::move(args), {}, rows, cols);
         wait_main_menu();
     }
 
@@ -111,21 +96,6 @@ class Tolmar : public ::testing::Test {
             }
         }
         return box_drawn(kMainMenu, kSingleLine) && box_drawn(kMainWindow, kDoubleLine);
-    }
-
-    bool box_drawn(const Box& b, const char32_t* glyphs) const {
-        auto at = [this](int r, int c) { return term_.cell(r, c).ch; };
-        if (at(b.top, b.left) != glyphs[0] || at(b.top, b.right) != glyphs[2] ||
-            at(b.bottom, b.left) != glyphs[4] || at(b.bottom, b.right) != glyphs[5]) {
-            return false;
-        }
-        for (int r = b.top + 1; r < b.bottom; ++r) {
-            if (at(r, b.left) != glyphs[3] || at(r, b.right) != glyphs[3]) return false;
-        }
-        for (int c = b.left + 1; c < b.right; ++c) {
-            if (at(b.bottom, c) != glyphs[1]) return false;
-        }
-        return true;
     }
 
     // True when the row is highlighted across the inside and no other row of the box is.

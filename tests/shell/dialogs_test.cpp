@@ -62,6 +62,17 @@ TEST(ShowMessage, WidthRaisedAndCentredAndOnlyEnterCloses) {
     EXPECT_EQ(Headless::ch(8, 25), ' ');
 }
 
+TEST(ShowMessage, ShowsTheCursorAgainWhereItWas) {
+    Headless h;
+    screen_move_cursor(5, 7);
+    screen_show_cursor(false);
+    h.keys({kKeyEnter});
+    show_message(-1, -1, "T", "text");
+    EXPECT_TRUE(screen_cursor().visible);
+    EXPECT_EQ(screen_cursor().row, 5);
+    EXPECT_EQ(screen_cursor().col, 7);
+}
+
 TEST(ShowMessage, WidthOfExactly27Stays) {
     Headless h;
     // A 22-character text gives W = 27: columns (80 - 27) / 2 - 1 = 25 to 52.

@@ -206,5 +206,19 @@ TEST_F(LocateHelpFilesTest, FirstFolderHoldingBothFilesWins) {
     EXPECT_EQ(index, "tolmar.ndx");
 }
 
+TEST_F(LocateHelpFilesTest, DataFilesAreSearchedInTheSameFolders) {
+    const std::vector<std::string> folders = data_folders("/opt/t/bin/tolmar");
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[0], "");
+    EXPECT_EQ(folders[1], "/opt/t/bin/");
+    EXPECT_EQ(folders[2], "/opt/t/bin/share/");
+    EXPECT_TRUE(folders[3].ends_with("/share/tolmar/")) << folders[3];  // the installed data folder
+    EXPECT_EQ(data_folders("tolmar").size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(executable_path()));
+    EXPECT_EQ(locate_data_file("nowhere.tlx"), "nowhere.tlx");
+    put("work", "here.tlx");
+    EXPECT_EQ(locate_data_file("here.tlx"), "here.tlx");
+}
+
 }  // namespace
 }  // namespace tolmar::shell

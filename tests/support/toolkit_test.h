@@ -14,18 +14,31 @@
 
 namespace tolmar::testing {
 
+// How long a test waits for what it expects to see.
+constexpr int kWaitMs = 5000;
+
+// A window frame on the screen, outer corners.
+struct Box {
+    int top, left, bottom, right;
+};
+// Frame glyphs: top-left, horizontal, top-right, vertical, bottom-left, bottom-right.
+constexpr char32_t kSingleLine[] = U"┌─┐│└┘";
+constexpr char32_t kDoubleLine[] = U"╔═╗║╚╝";
+
 class ToolkitTest : public ::testing::Test {
   protected:
-    static constexpr int kWaitMs = 5000;
-
     ScratchFolder folder_;
     PtyTerminal term_;
 
-    // Starts tolmar with the arguments and environment entries ("NAME=value").
-    void launch(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
+    // Starts tolmar with the arguments and environment entries ("NAME=value")
+    // in a terminal of the given size.
+    void launch(std::vector<std::string> args = {}, std::vector<std::string> env = {},
+                int rows = 25, int cols = 80) {
         args.insert(args.begin(), kTolmarBinary);
         Launch launch(args, folder_.path());
         launch.env = std::move(env);
+        launch.rows = rows;
+        launch.cols = cols;
         ASSERT_TRUE(term_.start(launch)) << term_.error();
     }
     // Starts tolmar with the arguments and waits for the Main Menu.
@@ -51,6 +64,19 @@ class ToolkitTest : public ::testing::Test {
         ASSERT_TRUE(term_.wait_for_text(row, col, text, kWaitMs))
             << "waiting for \"" << text << "\" at " << row << "," << col << "\n"
             << term_.screen_text();
+    }
+    // True when the frame is drawn whole: corners, sides and bottom edge (the
+    // top edge holds the title).
+    bool box_drawn(const Box& b, const char32_t* glyphs) const {
+        auto at = [this](int r, int c) { return term_.cell(r, c).ch; };
+        if (at(b.top, b.left) != glyphs[0] || at(b.top, b.right) != glyphs[2] ||
+            at(b.bottom, b.left) != glyphs[4] || at(b.bottom, b.right) != glyphs[5])
+            return false;
+        for (int r = b.top + 1; r < b.bottom; ++r)
+            if (at(r, b.left) != glyphs[3] || at(r, b.right) != glyphs[3]) return false;
+        for (int c = b.left + 1; c < b.right; ++c)
+            if (at(b.bottom, c) != glyphs[1]) return false;
+        return true;
     }
     // Chooses a Main Menu item by its hot key.
     void choose(char hot_key) {

@@ -9,7 +9,6 @@
 #include "editor/front_end.h"
 #include "hardware/hardware.h"
 #include "platform/kit/kit.h"
-#include "platform/kit/window.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/checkers/syntax_checker.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hardware/hardware.h"
+#include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/window.h"
@@ -25,12 +26,12 @@ namespace {
 
 constexpr char kMainTitle[] = " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ";
 
-kit::Window* g_main_window = nullptr;
-
+// The main window stays open behind every other window until shutdown
+// closes all windows.
 void open_main_window() {
-    g_main_window = kit::window_open(0, 0, 23, 79, kMainTitle);
-    if (!g_main_window) kit::stop_with_output("\n Tolmar Memory Error.... Aborting !\n");
-    kit::window_clear(g_main_window);
+    kit::Window* main_window = kit::window_open(0, 0, 23, 79, kMainTitle);
+    if (!main_window) kit::stop_with_output("\n Tolmar Memory Error.... Aborting !\n");
+    kit::window_clear(main_window);
     char hint[96];
     std::snprintf(hint, sizeof hint, " %c,%c %s ", 24, 25,
                   "ARROWS - Choose, \x11\xD9 <Enter> - Select, F1 - Help, ESCAPE - Exit");
@@ -49,7 +50,7 @@ void start_up(int argc, const char* executable_path) {
         open_help_files(text_path, index_path) != 0)
         kit::fatal_stop("Can not open help files");
     kit::set_help_handler(show_help);
-    kit::set_help_close_key(27);
+    kit::set_help_close_key(platform::kKeyEsc);
     serial::build_port_setting_lists();
     hardware::build_hardware_lists();
     open_main_window();
@@ -67,7 +68,6 @@ void main_loop() {
 void shut_down() {
     close_help_files();
     kit::windows_close_all();
-    g_main_window = nullptr;
     platform::screen_show_cursor(true);
     move_cursor(23, 0);
     serial::comm_close();
@@ -78,7 +78,10 @@ int run_toolkit(int argc, char** argv) {
         std::fprintf(stderr, "tolmar: standard input and output must be a terminal\n");
         return 1;
     }
-    start_up(argc, argv[0]);
+    // The program's own path finds the data files beside it when it was
+    // started through PATH, where argv[0] has no folder.
+    const std::string self = executable_path();
+    start_up(argc, self.empty() ? argv[0] : self.c_str());
     main_loop();
     shut_down();
     platform::terminal_refresh();
