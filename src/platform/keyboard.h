@@ -12,7 +12,8 @@ using KeySource = std::function<int(int timeout_ms)>;
 
 void keyboard_set_source(KeySource source);
 
-// Blocking read of the next key; kNoKey only when timeout_ms >= 0 ran out.
+// Blocking read of the next key; kNoKey when timeout_ms >= 0 ran out or
+// there is no key source.
 int keyboard_read(int timeout_ms = -1);
 
 // True when a key is waiting; never blocks. A key found is kept for the next read.

@@ -1,7 +1,6 @@
 // Screen model state: one grid of cells, the cursor, the video mode.
 #include "platform/screen.h"
 
-#include <algorithm>
 #include <array>
 
 namespace tolmar::platform {
@@ -43,25 +42,6 @@ void screen_set_cell(int row, int col, Cell cell) {
     ++state().generation;
 }
 
-void screen_write_offset(long offset, Cell cell) {
-    if (offset < 0 || offset >= long{kScreenRows} * kBytesPerRow) return;
-    const long index = offset / 2;
-    screen_set_cell(int(index / kScreenCols), int(index % kScreenCols), cell);
-}
-
-void screen_scroll_up(int top, int left, int bottom, int right, uint8_t attr) {
-    top = std::max(top, 0);
-    left = std::max(left, 0);
-    bottom = std::min(bottom, kScreenRows - 1);
-    right = std::min(right, kScreenCols - 1);
-    if (top > bottom || left > right) return;
-    for (int row = top; row < bottom; ++row)
-        for (int col = left; col <= right; ++col)
-            screen_set_cell(row, col, screen_cell(row + 1, col));
-    for (int col = left; col <= right; ++col)
-        screen_set_cell(bottom, col, Cell{' ', attr});
-}
-
 CursorState screen_cursor() {
     return state().cursor;
 }
@@ -74,12 +54,6 @@ void screen_move_cursor(int row, int col) {
 
 void screen_show_cursor(bool visible) {
     state().cursor.visible = visible;
-    ++state().generation;
-}
-
-void screen_set_cursor_shape(int start, int end) {
-    state().cursor.shape_start = start;
-    state().cursor.shape_end = end;
     ++state().generation;
 }
 

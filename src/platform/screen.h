@@ -33,8 +33,6 @@ struct CursorState {
     int row = 0;
     int col = 0;
     bool visible = true;
-    int shape_start = 6;  // scan lines of the block, as set by the BIOS
-    int shape_end = 7;
 };
 
 // Resets every cell to kBlankCell, the cursor to (0,0) visible, the mode to colour.
@@ -44,17 +42,9 @@ void screen_reset();
 Cell screen_cell(int row, int col);
 void screen_set_cell(int row, int col, Cell cell);
 
-// Writes at a screen-memory byte offset (row * 160 + col * 2); an offset
-// past the screen is dropped.
-void screen_write_offset(long offset, Cell cell);
-
-// Scrolls the rectangle up one line; the new bottom line is blank in attr.
-void screen_scroll_up(int top, int left, int bottom, int right, uint8_t attr);
-
 CursorState screen_cursor();
 void screen_move_cursor(int row, int col);
 void screen_show_cursor(bool visible);
-void screen_set_cursor_shape(int start, int end);
 
 int screen_video_mode();
 void screen_set_video_mode(int mode);

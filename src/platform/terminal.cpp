@@ -382,10 +382,6 @@ void terminal_refresh() {
     refresh();
 }
 
-bool terminal_has_colours() {
-    return state().colours;
-}
-
 void terminal_beep() {
     if (state().open) beep();
 }

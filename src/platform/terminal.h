@@ -17,9 +17,6 @@ void terminal_close();
 // Shows what changed in the screen model since the last refresh.
 void terminal_refresh();
 
-// True when the terminal has colours; false means the monochrome mode.
-bool terminal_has_colours();
-
 // Rings the terminal bell.
 void terminal_beep();
 

@@ -22,7 +22,6 @@ struct InputState {
     std::string topic;
     std::function<void()> help_handler;
     bool help_showing = false;
-    bool moving = false;
     bool move_key_enabled = true;
     int help_close_key = kKeyEsc;
 };
@@ -55,6 +54,48 @@ void run_help() {
     screen_show_cursor(cursor.visible);
 }
 
+// F2 on the current window (not a menu): move with the arrows, End switches
+// to resizing, Enter or ESC ends. Keys come from next_key, so F2 is not
+// taken again while the move runs.
+void move_resize_current_window() {
+    static constexpr char kMoveText[] =
+        " Use Arrows to Move Window -- Press End to Change Size -- Return to Quit";
+    static constexpr char kSizeText[] =
+        " Use Arrows to Change Size -- Press End to Move Window -- Return to Quit";
+    Window* target = window_current();
+    if (!target || window_is_menu(target)) return;
+    Window* bar = window_open(kScreenRows - 1, 0, kScreenRows - 1, kScreenCols - 1, "", nullptr);
+    bool resizing = false;
+    window_print(bar, 0, 0, kMoveText);
+    for (;;) {
+        const int key = next_key();
+        if (key == kKeyEnter || key == kKeyEsc) break;
+        if (key == kKeyEnd) {
+            resizing = !resizing;
+            window_clear(bar);
+            window_print(bar, 0, 0, resizing ? kSizeText : kMoveText);
+            continue;
+        }
+        int dr = 0, dc = 0;
+        if (key == kKeyUp)
+            dr = -1;
+        else if (key == kKeyDown)
+            dr = 1;
+        else if (key == kKeyLeft)
+            dc = -1;
+        else if (key == kKeyRight)
+            dc = 1;
+        else
+            continue;
+        const Rect r = window_outer(target);
+        const bool done = resizing ? window_resize(target, r.bottom + dr, r.right + dc)
+                                   : window_move(target, r.top + dr, r.left + dc);
+        if (!done) warning_beep();
+    }
+    window_close(bar);
+    window_set_current(target);
+}
+
 }  // namespace
 
 int read_key() {
@@ -67,7 +108,7 @@ int read_key() {
             continue;
         }
         if (key == kKeyF2 && s.move_key_enabled) {
-            if (!s.moving) move_resize_current_window();
+            move_resize_current_window();
             continue;
         }
         return key;
@@ -97,9 +138,6 @@ const std::string& help_topic() {
 void set_help_handler(std::function<void()> handler) {
     input().help_handler = std::move(handler);
 }
-bool help_showing() {
-    return input().help_showing;
-}
 void set_help_close_key(int key) {
     input().help_close_key = key;
 }
@@ -110,48 +148,4 @@ int help_close_key() {
 void set_move_key_enabled(bool enabled) {
     input().move_key_enabled = enabled;
 }
-
-void move_resize_current_window() {
-    static constexpr char kMoveText[] =
-        " Use Arrows to Move Window -- Press End to Change Size -- Return to Quit";
-    static constexpr char kSizeText[] =
-        " Use Arrows to Change Size -- Press End to Move Window -- Return to Quit";
-    Window* target = window_current();
-    if (!target || window_is_menu(target)) return;
-    InputState& s = input();
-    s.moving = true;
-    Window* bar = window_open(kScreenRows - 1, 0, kScreenRows - 1, kScreenCols - 1, "", nullptr);
-    bool resizing = false;
-    window_print(bar, 0, 0, kMoveText);
-    for (;;) {
-        const int key = next_key();
-        if (key == kKeyEnter || key == kKeyEsc) break;
-        if (key == kKeyEnd) {
-            resizing = !resizing;
-            window_clear(bar);
-            window_print(bar, 0, 0, resizing ? kSizeText : kMoveText);
-            continue;
-        }
-        int dr = 0, dc = 0;
-        if (key == kKeyUp)
-            dr = -1;
-        else if (key == kKeyDown)
-            dr = 1;
-        else if (key == kKeyLeft)
-            dc = -1;
-        else if (key == kKeyRight)
-            dc = 1;
-        else
-            continue;
-        const Rect r = window_outer(target);
-        const bool done = resizing ? window_resize(target, r.bottom + dr, r.right + dc)
-                                   : window_move(target, r.top + dr, r.left + dc);
-        if (!done) warning_beep();
-        window_to_front(bar);
-    }
-    window_close(bar);
-    window_set_current(target);
-    s.moving = false;
-}
-
 }  // namespace tolmar::kit

@@ -1,6 +1,5 @@
 // The kit's key reader: the key-ahead queue first, then the keyboard; F1
-// opens help and F2 moves the current window inside the reader, so neither
-// key ever reaches the caller.
+// opens help and F2 moves the current window inside the reader.
 #pragma once
 
 #include <functional>
@@ -11,7 +10,8 @@ namespace tolmar::kit {
 
 constexpr int kKeyQueueSize = 99;
 
-// Blocking read of one key.
+// Blocking read of one key. F1 runs the help handler when a topic is set
+// and is never returned, except while help shows: the viewer closes on it.
 int read_key();
 // A key is waiting in the queue or at the keyboard; never blocks.
 bool key_waiting();
@@ -24,15 +24,13 @@ void set_help_topic(std::string_view topic);
 const std::string& help_topic();
 // The program's F1 handler, run with the current topic set.
 void set_help_handler(std::function<void()> handler);
-bool help_showing();
 void set_help_close_key(int key);
 int help_close_key();
 
-// F2 on the current window (not a menu): move with the arrows, End switches
-// to resizing, Enter or ESC ends.
-void move_resize_current_window();
-// Whether read_key takes F2 for the move; a reader that has a use of its own
-// for F2 (the editor types it) switches it off while it reads.
+// Whether read_key takes F2 to move or resize the current window (not a
+// menu: the arrows move it, End switches to resizing, Enter or ESC ends); a
+// reader that has a use of its own for F2 (the editor types it) switches it
+// off while it reads.
 void set_move_key_enabled(bool enabled);
 
 }  // namespace tolmar::kit

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "platform/keys.h"
@@ -27,16 +28,22 @@ KitState& state() {
     return s;
 }
 
-// Opens a five-row box centred across the screen, wide enough for its texts.
-Window* open_box(std::string_view title, size_t text_width, int rows) {
-    const int width = int(std::max(title.size(), text_width)) + 5;
+// A box at row 8, centred across the screen and five columns wider than its
+// widest text, with the lines from inside row 1 on and a blank row below
+// them; it stays until ESC is pressed.
+void box_until_esc(std::string_view title, std::initializer_list<std::string_view> lines) {
+    size_t widest = title.size();
+    for (std::string_view line : lines)
+        widest = std::max(widest, line.size());
+    const int width = int(widest) + 5;
     const int left = (platform::kScreenCols - width) / 2 - 1;
-    return window_open(8, left, 8 + rows + 1, left + width, title);
-}
-
-void wait_for(int wanted) {
-    while (read_key() != wanted) {
+    Window* box = window_open(8, left, 8 + int(lines.size()) + 3, left + width, title);
+    int row = 1;
+    for (std::string_view line : lines)
+        window_print(box, row++, 2, line);
+    while (read_key() != platform::kKeyEsc) {
     }
+    window_close(box);
 }
 
 }  // namespace
@@ -44,27 +51,17 @@ void wait_for(int wanted) {
 void set_beep_enabled(bool enabled) {
     state().beep = enabled;
 }
-bool beep_enabled() {
-    return state().beep;
-}
 
 void warning_beep() {
     if (state().beep) platform::terminal_beep();
 }
 
 void error_box(std::string_view title, std::string_view message) {
-    Window* box = open_box(title, message.size(), 3);
-    window_print(box, 1, 2, message);
-    wait_for(platform::kKeyEsc);
-    window_close(box);
+    box_until_esc(title, {message});
 }
 
 void notice_wait_esc(std::string_view title, std::string_view line1, std::string_view line2) {
-    Window* box = open_box(title, std::max(line1.size(), line2.size()), 4);
-    window_print(box, 1, 2, line1);
-    window_print(box, 2, 2, line2);
-    wait_for(platform::kKeyEsc);
-    window_close(box);
+    box_until_esc(title, {line1, line2});
 }
 
 void set_terminal_restore(void (*restore)()) {

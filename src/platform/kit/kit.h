@@ -7,7 +7,6 @@
 namespace tolmar::kit {
 
 void set_beep_enabled(bool enabled);
-bool beep_enabled();
 // Sounds the warning beep unless it is switched off.
 void warning_beep();
 

@@ -9,6 +9,7 @@
 
 #include "platform/keys.h"
 #include "platform/kit/input.h"
+#include "platform/kit/kit.h"
 
 namespace tolmar::kit {
 
@@ -148,10 +149,12 @@ void show_description(const Menu& menu, const std::string& fallback_topic) {
     window_print(status, 0, 0, item.description);
 }
 
+// A menu that cannot have its window is the window system out of room: a
+// fatal stop, as for any menu the program cannot build.
 void open_menu_window(Menu& menu) {
     const Rect r = menu_outer_rect(menu);
     menu.window = window_open(r.top, r.left, r.bottom, r.right, "", nullptr);
-    if (!menu.window) return;
+    if (!menu.window) fatal_stop("Cannot open menu window");
     window_set_menu(menu.window, true);
     window_set_text_attr(menu.window, style_of(menu).normal_attr);
     window_clear(menu.window);
@@ -270,10 +273,6 @@ uint16_t run_menu(Menu& menu) {
 bool set_status_line(Window* window) {
     registry().status_line = window;
     return true;
-}
-
-Window* status_line() {
-    return registry().status_line;
 }
 
 void menus_reset() {

@@ -78,7 +78,6 @@ void menu_highlight(Menu& menu, int index);
 // The window on which menus show the highlighted item's description; nullptr for none.
 // Returns false when the window cannot serve (nullptr is always accepted).
 bool set_status_line(Window* window);
-Window* status_line();
 
 // Outer rectangle of a vertical menu's window (top, left to top + n + 1,
 // left + max(L + 1, T)).

@@ -163,9 +163,6 @@ void colour_sets_use_monochrome() {
 void colour_sets_use_colour() {
     kit().monochrome = false;
 }
-bool colour_sets_monochrome() {
-    return kit().monochrome;
-}
 
 const ColourSet& colour_set(int index) {
     if (kit().monochrome) return kMonochromeSet;
@@ -238,10 +235,6 @@ void window_show(Window* window) {
     if (!window || !window->hidden) return;
     window->hidden = false;
     compose();
-}
-
-bool window_hidden(const Window* window) {
-    return window && window->hidden;
 }
 
 bool window_move(Window* window, int top, int left) {

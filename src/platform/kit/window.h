@@ -33,7 +33,6 @@ constexpr int kColourSetCount = 10;
 // 0x01, 0x70, 0x0F), or puts the colour sets back.
 void colour_sets_use_monochrome();
 void colour_sets_use_colour();
-bool colour_sets_monochrome();
 const ColourSet& colour_set(int index);
 
 struct Window;
@@ -56,7 +55,6 @@ Window* window_current();
 void window_to_front(Window* window);
 void window_hide(Window* window);
 void window_show(Window* window);
-bool window_hidden(const Window* window);
 
 // Moves the outer top-left corner; false, nothing moved, if it would leave the screen.
 bool window_move(Window* window, int top, int left);
