@@ -45,7 +45,8 @@ bool write_hardware_config();
 // The Main Menu's Select Hardware action. Returns 0.
 int run_select_hardware();
 
-// What a utility does under a hardware code.
+// What a utility does under a hardware code. Download and upload refuse
+// when nothing is selected, as for code 4: there is no protocol to use.
 enum class Utility {
     TerminalEmulator,
     DownloadProgram,
@@ -64,8 +65,6 @@ enum class Handling {
     Code1Protocol,   // download/upload with the code 1 protocol (upload: then code 1 conversion)
     VavuvoProtocol,  // download/upload with the Vavuvo DUVIR protocol
     ZemoProtocol,    // download: ZEMO check, then code 3; upload: code 3, then code 3 conversion
-    NothingSent,     // download: nothing is sent
-    NoProtocol,      // upload: nothing is written until the user aborts
     Parameters25,    // save drive parameters: 25 parameters
     Parameters19,    // save drive parameters: 19 parameters
     VavuvoChecker,   // syntax checker: Vavuvo DUVIR

@@ -261,10 +261,12 @@ void take_resize() {
     restore_and_exit(SIGHUP);
 }
 
-// Waits up to wait_ms (negative: no limit) for key bytes or a resize.
-void wait_for_input(int wait_ms) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) <= 0) return;
+// Waits up to wait_ms (negative: no limit) for key bytes, a resize or the
+// descriptor the key wait watches; true when that descriptor is readable.
+bool wait_for_input(int wait_ms) {
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}, {keyboard_watched_fd(), POLLIN, 0}};
+    if (poll(fds, 3, wait_ms) <= 0) return false;
     if (fds[1].revents & POLLIN) terminal_refresh();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char bytes[256];
@@ -274,14 +276,16 @@ void wait_for_input(int wait_ms) {
         else if (count == 0 || (errno != EINTR && errno != EAGAIN))
             hang_up();
     }
+    return fds[2].revents & (POLLIN | POLLHUP | POLLERR);
 }
 
 // The key source: the next decoded key within timeout_ms, waiting also for
-// a pending ESC to decide itself.
+// a pending ESC to decide itself; no key once the watched descriptor is readable.
 int read_key(int timeout_ms) {
     TerminalState& s = state();
     const int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
     bool waited = false;
+    bool watched_ready = false;
     for (;;) {
         const int64_t now = now_ms();
         DecodedKey key;
@@ -289,11 +293,11 @@ int read_key(int timeout_ms) {
             keyboard_set_shift_held(key.shift);
             return key.code;
         }
-        if (deadline >= 0 && waited && now >= deadline) return kNoKey;
+        if (watched_ready || (deadline >= 0 && waited && now >= deadline)) return kNoKey;
         int wait_ms = deadline >= 0 ? int(std::max<int64_t>(deadline - now, 0)) : -1;
         const int decide_ms = s.decoder.ms_until_decided(now);
         if (decide_ms >= 0 && (wait_ms < 0 || decide_ms < wait_ms)) wait_ms = decide_ms;
-        wait_for_input(wait_ms);
+        watched_ready = wait_for_input(wait_ms);
         waited = true;
     }
 }

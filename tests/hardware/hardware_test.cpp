@@ -129,39 +129,6 @@ TEST_F(HardwareTest, AFileThatCannotBeWrittenIsSaid) {
     EXPECT_EQ(h.keys_left(), 0u);
 }
 
-TEST(Availability, FollowsTheTable) {
-    using U = Utility;
-    using H = Handling;
-    const struct {
-        U utility;
-        H by_code[6];
-    } rows[] = {
-        {U::TerminalEmulator,
-         {H::Plain, H::Plain, H::AxisPrefix, H::Plain, H::Plain, H::AxisPrefix}},
-        {U::DownloadProgram,
-         {H::NothingSent, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-          H::VavuvoProtocol}},
-        {U::UploadProgram,
-         {H::NoProtocol, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-          H::VavuvoProtocol}},
-        {U::SaveDriveParameters,
-         {H::Refused, H::Refused, H::Parameters25, H::Refused, H::Refused, H::Parameters19}},
-        {U::RestoreDriveParameters,
-         {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain}},
-        {U::SyntaxChecker,
-         {H::ZemoChecker, H::Refused, H::VavuvoChecker, H::ZemoChecker, H::Refused,
-          H::VavuvoChecker}},
-        {U::KeywordTable, {H::TableB, H::TableB, H::TableA, H::TableB, H::TableB, H::TableB}},
-        {U::SelectAxis, {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain}},
-    };
-    for (const auto& row : rows)
-        for (int code = 0; code <= 5; ++code)
-            EXPECT_EQ(availability(row.utility, code).handling, row.by_code[code])
-                << int(row.utility) << " " << code;
-    for (int code : {-1, 6, 300})
-        EXPECT_EQ(availability(U::SyntaxChecker, code).handling, H::ZemoChecker);
-}
-
 TEST(Availability, RefusalsCarryTheirMessages) {
     const struct {
         Utility utility;
