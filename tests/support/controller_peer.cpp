@@ -58,6 +58,8 @@ void ControllerPeer::serve() {
             if (byte == '\r') {
                 reply = rule_(line);
                 line.clear();
+            } else if (byte == '\x03') {
+                line.clear();  // the interrupt abandons the line typed so far
             } else {
                 line += byte;
             }

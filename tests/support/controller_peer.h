@@ -1,7 +1,7 @@
 // A small controller for utility tests, at the far end of a real serial
 // line (a SerialPeer): on a thread of its own it echoes every byte it
 // receives at once and, after the echo of a CR, answers the line with what
-// the test's rule gives. It keeps every byte it received, in order.
+// the test's rule gives (0x03 abandons the line so far). It keeps every byte it received, in order.
 #pragma once
 
 #include <functional>
