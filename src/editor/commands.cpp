@@ -95,15 +95,17 @@ void delete_line(Editor& editor) {
 }
 
 // A line break at column 0 goes, one further right becomes a space that
-// joins the next line, and the paragraph is wrapped again.
+// joins the next line, and the paragraph is wrapped again. A forced break
+// always goes: it stands for no character, so joining adds none.
 void delete_character(Editor& editor) {
     TextBuffer& text = editor.text;
     if (editor.cursor >= text.length) return;
-    if (!is_line_break(text.at(editor.cursor))) {
+    const uint8_t byte = text.at(editor.cursor);
+    if (!is_line_break(byte)) {
         text_remove(text, editor.cursor, 1);
         return;
     }
-    if (column_of(text, editor.cursor) == 0)
+    if (byte == kForcedBreak || column_of(text, editor.cursor) == 0)
         text_remove(text, editor.cursor, 1);
     else
         text.bytes[size_t(editor.cursor)] = ' ';

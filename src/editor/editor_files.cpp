@@ -58,11 +58,12 @@ LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
                     if (next != EOF) std::ungetc(next, file);
                     break;
                 }
-                // The soft break stands where the space before it was.
+                // The soft break stands where the space before it was; with
+                // no space before it, it replaced nothing: a forced break.
                 if (!loaded.bytes.empty() && loaded.bytes.back() == ' ')
                     loaded.bytes.back() = kSoftBreak;
                 else
-                    store(kSoftBreak);
+                    store(kForcedBreak);
                 break;
             }
             default:
@@ -99,13 +100,17 @@ bool ask_create_file(const std::string& name) {
 
 // The bytes of the file that holds the text.
 std::string file_image(const TextBuffer& text, bool plain_file) {
+    // A break at a blank keeps its blank before the mark; a forced break has none.
     static const std::string kSoftBreakInFile{' ', char(kSoftBreakMark), '\n'};
+    static const std::string kForcedBreakInFile{char(kSoftBreakMark), '\n'};
     std::string image;
     image.reserve(size_t(text.length) + 1);
     for (const char c : text_view(text)) {
         const auto byte = uint8_t(c);
         if (byte == kSoftBreak)
             image += plain_file ? "\n" : kSoftBreakInFile;
+        else if (byte == kForcedBreak)
+            image += plain_file ? "\n" : kForcedBreakInFile;
         else if (byte == kHardBreak)
             image += plain_file ? "\n" : "\r\n";
         else
@@ -117,7 +122,7 @@ std::string file_image(const TextBuffer& text, bool plain_file) {
 
 void harden_soft_breaks(TextBuffer& text) {
     for (int i = 0; i < text.length; ++i)
-        if (text.at(i) == kSoftBreak) text.bytes[size_t(i)] = kHardBreak;
+        if (is_soft_break(text.at(i))) text.bytes[size_t(i)] = kHardBreak;
 }
 
 bool write_all(int fd, const std::string& bytes) {

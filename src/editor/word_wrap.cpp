@@ -66,8 +66,13 @@ int wrap_line(TextBuffer& text, int start, int width, int& cursor) {
         remove_soft_spaces(text, start, cursor);
         const int end = line_end(text, start);
         if (end - start < width - 1) {
-            if (end == text.length || text.at(end) != kSoftBreak) return -1;
-            text.bytes[size_t(end)] = ' ';  // take in the next line of the paragraph
+            if (end == text.length || !is_soft_break(text.at(end))) return -1;
+            // Take in the next line of the paragraph: a break at a blank
+            // gives the blank back, a forced break adds nothing.
+            if (text.at(end) == kSoftBreak)
+                text.bytes[size_t(end)] = ' ';
+            else
+                remove_byte(text, end, cursor);
             continue;
         }
         const int limit = start + width - 2;
@@ -81,7 +86,7 @@ int wrap_line(TextBuffer& text, int start, int width, int& cursor) {
             return space + 1;
         }
         if (text_room(text) == 0) return -1;
-        insert_byte(text, limit, kSoftBreak, cursor);
+        insert_byte(text, limit, kForcedBreak, cursor);
         return limit + 1;
     }
 }
@@ -100,7 +105,7 @@ void wrap_text(TextBuffer& text, int width, int& cursor) {
 
 void justify_paragraph(TextBuffer& text, int start, int width, int& cursor) {
     for (int line = start; line >= 0;) {
-        if (text.at(line_end(text, line)) != kSoftBreak) return;
+        if (!is_soft_break(text.at(line_end(text, line)))) return;
         if (!justify_line(text, line, width, cursor)) return;
         line = next_line(text, line);
     }

@@ -13,10 +13,11 @@ namespace tolmar::editor {
 constexpr int kNarrowestWrapWidth = 3;
 
 // The line break step for the line starting at start: soft spaces go, a
-// short line ending in a soft break takes in the next line, a long one is
-// broken at the first space of the last run of spaces before column
+// short line ending in a soft break takes in the next line (a break at a
+// blank turns back into that blank, a forced break is taken out), a long
+// one is broken at the first space of the last run of spaces before column
 // width - 2. A line without such a space is broken after width - 2
-// characters by a new soft break, or left long when the buffer is full.
+// characters by a new forced break, or left long when the buffer is full.
 // Returns the start of the next line of the same paragraph when the line
 // was broken, -1 when it ends its paragraph (or stays long).
 int wrap_line(TextBuffer& text, int start, int width, int& cursor);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor_bench.h"
@@ -35,8 +36,8 @@ const LoadCase kLoadCases[] = {
     {"MarkedLineFeedAfterASpaceIsASoftBreakInItsPlace", "abc \x8D\ndef\n", 100, 0,
      "abc\x8A"
      "def\n"},
-    {"MarkedLineFeedWithoutASpaceAddsASoftBreak", "abc\x8D\ndef\n", 100, 0,
-     "abc\x8A"
+    {"MarkedLineFeedWithoutASpaceAddsAForcedBreak", "abc\x8D\ndef\n", 100, 0,
+     "abc\x0D"
      "def\n"},
     {"TheMarkAloneIsDropped",
      "a\x8D"
@@ -100,16 +101,66 @@ TEST(EditorFiles, ABreakMadeByWrapIsSavedAsARealLineBreakInAPlainFile) {
     EXPECT_EQ(bench.text(), "aaaa bbbb cccc\ndddd eeee\n");  // the break is a hard one now
 }
 
+// Keys typed into a plain file of a line without spaces, which the 20-column
+// window breaks after 18 characters, and the file that saving then gives.
+struct SpacelessCase {
+    std::string name;
+    std::vector<int> keys;
+    std::string saved;
+};
+
+const SpacelessCase kSpacelessCases[] = {
+    {"TypingAtItsStartAndF10",
+     {kKeyIns, 'x', 'y', 'z', kKeyF10},
+     "xyzabcdefghijklmno\npqrstuvwxyz\n\x1A"},
+    {"ShorteningItsFirstRowAndF10",
+     {kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyF10},
+     "ijklmnopqrstuvwxyz\n\x1A"},
+    {"DelOnTheBreakThenShorteningAndF10",
+     {kKeyEnd, kKeyDel, kKeyCtrlPgUp, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel,
+      kKeyDel, kKeyF10},
+     "ijklmnopqrstuvwxyz\n\x1A"},
+    {"BackspaceAfterTheBreak",
+     {kKeyDown, kKeyBackspace, kKeyCtrlPgUp, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel,
+      kKeyDel, kKeyDel, kKeyF10},
+     "ijklmnopqrstuvwxyz\n\x1A"},
+};
+
+class SpacelessLine : public ::testing::TestWithParam<SpacelessCase> {};
+
+TEST_P(SpacelessLine, GivesBackExactlyTheCharactersTyped) {
+    const SpacelessCase& c = GetParam();
+    EditorBench bench;
+    Editor& editor = bench.open("abcdefghijklmnopqrstuvwxyz\n");
+    editor.plain_file = true;
+    bench.edit(c.keys);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpacelessLine, ::testing::ValuesIn(kSpacelessCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EditorFiles, TypingIntoALineWithoutSpacesTakesOneCharacterOfRoomPerKey) {
+    EditorBench bench;
+    Editor& editor = bench.open("abcdefghijklmnopqrstuvwxyz\n");
+    bench.edit({});
+    const int free_before = editor_free(editor);
+    bench.edit({kKeyIns, 'x', 'y', 'z', kKeyF10});
+    EXPECT_EQ(editor_free(editor), free_before - 3);
+}
+
 TEST(EditorFiles, OtherwiseSoftBreaksAreMarkedAndHardBreaksGetACarriageReturn) {
     EditorBench bench;
-    Editor& editor = bench.open("abc \x8D\ndef\nghi");
+    Editor& editor = bench.open("abc \x8D\ndef\ngh\x8D\nij");
     EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
-    EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\nghi\x1A");
+    EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\ngh\x8D\nij\x1A");
     Editor* again = editor_create(0, 0, 6, 21, 100);
     EXPECT_EQ(editor_load(again, "out.txt"), 0);
     EXPECT_EQ(std::string(text_view(again->text)),
               "abc\x8A"
-              "def\nghi");
+              "def\ngh\x0D"
+              "ij");
     editor_destroy(again);
 }
 
