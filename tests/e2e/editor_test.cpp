@@ -51,6 +51,17 @@ TEST_F(EditorItem, TypesIntoAFileAndSavesIt) {
     EXPECT_EQ(folder_.read("PROG.BAS"), "X10 PRINT 1\n\x1A");
 }
 
+TEST_F(EditorItem, LettersThatShareAByteWithTheBuffersMarksAreRefusedWithTheBell) {
+    folder_.write("PROG.BAS", "abc\n");
+    open("PROG.BAS");
+    wait_for("Free:19996 Ins");
+    term_.send_text("\u00E8\u00E1X");  // CP437 0x8A and 0xA0, then a letter it takes
+    wait_at(1, 1, "Xabc ");
+    EXPECT_EQ(term_.bells(), 2);
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "Xabc\n\x1A");
+}
+
 TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {
     open("NEW.TXT");
     wait_for(" Create the file 'NEW.TXT' ? ");
