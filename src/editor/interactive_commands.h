@@ -12,7 +12,8 @@ void mark_block(Editor& editor);
 
 // Alt-S: asks for the text and moves the cursor to its first place from the
 // cursor on; the kit's warning beep when it is not found. Esc in the field
-// leaves the cursor and the previous search text as they were.
+// leaves the cursor where it was; the text typed there is offered by the
+// next search.
 void search_text(Editor& editor);
 
 }  // namespace tolmar::editor

@@ -225,6 +225,8 @@ const KeyCase kKeyCases[] = {
      script(kKeyRight, kAltS, kClearField, "DEF", kKeyEnter), "abc def\n", 0, 1},
     {"EscInTheSearchFieldDoesNotSearch", "abc def\n", script(kAltS, kClearField, "def", kKeyEsc),
      "abc def\n", 0, 0},
+    {"EscInTheSearchFieldKeepsTheTextForTheNextSearch", "abc def\n",
+     script(kAltS, kClearField, "def", kKeyEsc, kAltS, kKeyEnter), "abc def\n", 0, 4},
     {"SearchNeverCrossesTheEndOfText", "abc de", script(kAltS, kClearField, "def", kKeyEnter),
      "abc de", 0, 0},
 };
