@@ -94,6 +94,10 @@ struct Editor {
     std::unique_ptr<uint8_t[]> scrap;  // the last block copied or cut
     int scrap_length = 0;
     KeyTable key_table = kDefaultKeyTable;
+    // Where the last search put the cursor and what it looked for, so that
+    // the same search again moves on to the next match.
+    int search_found = -1;
+    std::string search_found_text;
 };
 
 // A callback gets the editor and returns a number (see EditorCallbacks).

@@ -79,13 +79,18 @@ void mark_block(Editor& editor) {
 
 void search_text(Editor& editor) {
     if (!ask_search_text(editor) || g_search_text.empty()) return;
-    const int found = text_find(editor.text, editor.cursor, g_search_text);
+    // On the match this search found last time, start one further.
+    const bool repeated =
+        editor.cursor == editor.search_found && g_search_text == editor.search_found_text;
+    const int found = text_find(editor.text, editor.cursor + (repeated ? 1 : 0), g_search_text);
     if (found < 0) {
         kit::warning_beep();
         return;
     }
     const int row = cursor_row(editor);
     editor.cursor = found;
+    editor.search_found = found;
+    editor.search_found_text = g_search_text;
     keep_cursor_at_row(editor, row);
 }
 
