@@ -131,7 +131,8 @@ int editor_destroy(Editor* editor);
 // Reads the file into the text at the cursor: tabs become four spaces,
 // carriage returns and soft spaces are dropped, 0x8D before a line feed
 // makes a soft break (in place of a space before it, else a forced break),
-// and a 0x1A byte ends the file. A file that does not
+// and a 0x1A that is the file's last byte is left out (saving writes it);
+// any other 0x1A is text. A file that does not
 // exist is offered for creation. Returns 0, or -1 with error code 17 when
 // the file did not fit (the part that fits is loaded), 23 when the user
 // declined the new file, 19 when it exists but cannot be read, 16 for a

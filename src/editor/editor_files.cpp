@@ -31,6 +31,13 @@ struct LoadedBytes {
     bool truncated = false;
 };
 
+bool at_end_of_file(std::FILE* file) {
+    const int next = std::getc(file);
+    if (next == EOF) return true;
+    std::ungetc(next, file);
+    return false;
+}
+
 LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
     LoadedBytes loaded;
     const auto store = [&](uint8_t byte) {
@@ -39,7 +46,10 @@ LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
     };
     for (;;) {
         const int c = std::getc(file);
-        if (c == EOF || c == kEndOfText) break;
+        if (c == EOF) break;
+        // Only a file's last byte can be the end-of-text mark that saving
+        // writes; a 0x1A anywhere else is a character of the text.
+        if (c == kEndOfText && at_end_of_file(file)) break;
         if (length >= capacity) {
             loaded.truncated = true;
             break;

@@ -43,10 +43,13 @@ const LoadCase kLoadCases[] = {
      "a\x8D"
      "b\n",
      100, 0, "ab\n"},
-    {"TheEndOfFileByteEndsTheText",
+    {"AnEndOfTextByteInsideTheFileIsText",
      "ab\n\x1A"
      "cd",
-     100, 0, "ab\n"},
+     100, 0,
+     "ab\n\x1A"
+     "cd"},
+    {"OnlyTheFilesLastEndOfTextByteIsLeftOut", "ab\x1A\x1A", 100, 0, "ab\x1A"},
     {"AFileOfTheCapacityFits", "abcde", 5, 0, "abcde"},
     {"AFileOfTheCapacityWithItsEndByteFits", "abcde\x1A", 5, 0, "abcde"},
     {"ALongerFileLoadsItsBeginning", "abcdefg", 5, -1, "abcde"},
@@ -148,6 +151,19 @@ TEST(EditorFiles, TypingIntoALineWithoutSpacesTakesOneCharacterOfRoomPerKey) {
     const int free_before = editor_free(editor);
     bench.edit({kKeyIns, 'x', 'y', 'z', kKeyF10});
     EXPECT_EQ(editor_free(editor), free_before - 3);
+}
+
+TEST(EditorFiles, AFileWithAnEndOfTextByteInsideIsLoadedAndSavedWhole) {
+    std::string file;
+    for (int i = 0; i < 64; ++i)
+        file += "line " + std::to_string(100 + i) + " of text\n";
+    file[28] = '\x1A';
+    EditorBench bench;
+    Editor& editor = bench.open(file, 2000, 78, 23);
+    editor.plain_file = true;
+    EXPECT_EQ(editor.text.length, int(file.size()));
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), file + "\x1A");
 }
 
 TEST(EditorFiles, OtherwiseSoftBreaksAreMarkedAndHardBreaksGetACarriageReturn) {
