@@ -27,6 +27,13 @@ void remove_soft_spaces(TextBuffer& text, int start, int& cursor) {
     }
 }
 
+// Where the line from start to end would end without the blanks it ends with.
+int end_without_blanks(const TextBuffer& text, int start, int end) {
+    while (end > start && text.at(end - 1) == ' ')
+        --end;
+    return end;
+}
+
 // The offsets of the words of the line that follow a run of spaces (the
 // first word of the line excepted).
 std::vector<int> words_after_gaps(const TextBuffer& text, int start, int end) {
@@ -65,8 +72,12 @@ int wrap_line(TextBuffer& text, int start, int width, int& cursor) {
     for (;;) {
         remove_soft_spaces(text, start, cursor);
         const int end = line_end(text, start);
-        if (end - start < width - 1) {
-            if (end == text.length || !is_soft_break(text.at(end))) return -1;
+        const bool ends_paragraph = end == text.length || text.at(end) == kHardBreak;
+        // Blanks that end a paragraph take no room: a break among them would
+        // only leave an empty line behind, and the blanks stay where they are.
+        const int used = ends_paragraph ? end_without_blanks(text, start, end) : end;
+        if (used - start < width - 1) {
+            if (ends_paragraph) return -1;
             // Take in the next line of the paragraph: a break at a blank
             // gives the blank back, a forced break adds nothing.
             if (text.at(end) == kSoftBreak)

@@ -18,6 +18,8 @@ constexpr int kNarrowestWrapWidth = 3;
 // one is broken at the first space of the last run of spaces before column
 // width - 2. A line without such a space is broken after width - 2
 // characters by a new forced break, or left long when the buffer is full.
+// Blanks that end a paragraph do not count: a line too long only by them
+// stays as it is.
 // Returns the start of the next line of the same paragraph when the line
 // was broken, -1 when it ends its paragraph (or stays long).
 int wrap_line(TextBuffer& text, int start, int width, int& cursor);

@@ -104,49 +104,74 @@ TEST(EditorFiles, ABreakMadeByWrapIsSavedAsARealLineBreakInAPlainFile) {
     EXPECT_EQ(bench.text(), "aaaa bbbb cccc\ndddd eeee\n");  // the break is a hard one now
 }
 
-// Keys typed into a plain file of a line without spaces, which the 20-column
-// window breaks after 18 characters, and the file that saving then gives.
-struct SpacelessCase {
+// Keys typed into a plain file in the 20-column window, which breaks a line
+// of 19 characters or more, and the file that saving then gives.
+struct TypedCase {
     std::string name;
+    std::string file;
     std::vector<int> keys;
     std::string saved;
 };
 
-const SpacelessCase kSpacelessCases[] = {
-    {"TypingAtItsStartAndF10",
+const std::string kSpaceless = "abcdefghijklmnopqrstuvwxyz\n";
+const std::vector<int> kEightDels(8, kKeyDel);
+
+template <class... Parts>
+std::vector<int> keys_of(Parts... parts) {
+    std::vector<int> keys;
+    (keys.insert(keys.end(), std::begin(parts), std::end(parts)), ...);
+    return keys;
+}
+
+const TypedCase kTypedCases[] = {
+    {"SpacelessLineTypedIntoAndF10",
+     kSpaceless,
      {kKeyIns, 'x', 'y', 'z', kKeyF10},
      "xyzabcdefghijklmno\npqrstuvwxyz\n\x1A"},
-    {"ShorteningItsFirstRowAndF10",
-     {kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyF10},
+    {"SpacelessLineShortenedAndF10", kSpaceless, keys_of(kEightDels, std::vector{kKeyF10}),
      "ijklmnopqrstuvwxyz\n\x1A"},
-    {"DelOnTheBreakThenShorteningAndF10",
-     {kKeyEnd, kKeyDel, kKeyCtrlPgUp, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel,
-      kKeyDel, kKeyF10},
+    {"SpacelessLineDelOnTheBreak", kSpaceless,
+     keys_of(std::vector{kKeyEnd, kKeyDel, kKeyCtrlPgUp}, kEightDels, std::vector{kKeyF10}),
      "ijklmnopqrstuvwxyz\n\x1A"},
-    {"BackspaceAfterTheBreak",
-     {kKeyDown, kKeyBackspace, kKeyCtrlPgUp, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel, kKeyDel,
-      kKeyDel, kKeyDel, kKeyF10},
+    {"SpacelessLineBackspaceAfterTheBreak", kSpaceless,
+     keys_of(std::vector{kKeyDown, kKeyBackspace, kKeyCtrlPgUp}, kEightDels, std::vector{kKeyF10}),
      "ijklmnopqrstuvwxyz\n\x1A"},
+    {"ABlankEndingALineNeedsNoRoom",
+     "abcdefghijklmnopqr \nsecond\n",
+     {},
+     "abcdefghijklmnopqr \nsecond\n\x1A"},
+    {"TypingBeforeATrailingBlank",
+     "abcdefghi abcdefg \nsecond\n",
+     {kKeyIns, 'x', 'y'},
+     "xyabcdefghi abcdefg \nsecond\n\x1A"},
+    {"TypingBeforeATrailingBlankAndF10",
+     "abcdefghi abcdefg \nsecond\n",
+     {kKeyIns, 'x', 'y', kKeyF10},
+     "xyabcdefghi\nabcdefg \nsecond\n\x1A"},
+    {"TypingBeforeTrailingBlanks",
+     "abcdefghi abcd    \nsecond\n",
+     {kKeyIns, 'x', 'y', 'z'},
+     "xyzabcdefghi abcd    \nsecond\n\x1A"},
 };
 
-class SpacelessLine : public ::testing::TestWithParam<SpacelessCase> {};
+class TypedAndSaved : public ::testing::TestWithParam<TypedCase> {};
 
-TEST_P(SpacelessLine, GivesBackExactlyTheCharactersTyped) {
-    const SpacelessCase& c = GetParam();
+TEST_P(TypedAndSaved, GivesBackExactlyTheCharactersTyped) {
+    const TypedCase& c = GetParam();
     EditorBench bench;
-    Editor& editor = bench.open("abcdefghijklmnopqrstuvwxyz\n");
+    Editor& editor = bench.open(c.file);
     editor.plain_file = true;
     bench.edit(c.keys);
     EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
     EXPECT_EQ(bench.folder.read("out.txt"), c.saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpacelessLine, ::testing::ValuesIn(kSpacelessCases),
+INSTANTIATE_TEST_SUITE_P(Table, TypedAndSaved, ::testing::ValuesIn(kTypedCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(EditorFiles, TypingIntoALineWithoutSpacesTakesOneCharacterOfRoomPerKey) {
     EditorBench bench;
-    Editor& editor = bench.open("abcdefghijklmnopqrstuvwxyz\n");
+    Editor& editor = bench.open(kSpaceless);
     bench.edit({});
     const int free_before = editor_free(editor);
     bench.edit({kKeyIns, 'x', 'y', 'z', kKeyF10});

@@ -53,6 +53,11 @@ const WrapCase kWrapCases[] = {
      "abcd\x0D"
      "ef\x8Agh\n",
      20, 100, "abcdef gh\n"},
+    {"BlanksEndingAParagraphTakeNoRoom", "abcdefgh   \nabcdefgh   ", 10, 100,
+     "abcdefgh   \nabcdefgh   "},
+    {"ALineLongBeforeItsEndBlanksIsBrokenBeforeThem", "abc defghi  \n", 10, 100,
+     "abc\x8A"
+     "defghi  \n"},
     {"AFullBufferLeavesTheLineLong", "abcdefghijkl", 10, 12, "abcdefghijkl"},
     {"SoftSpacesAreRemoved", "ab\xA0\xA0 cd\n", 10, 100, "ab cd\n"},
     {"ANarrowWindowIsNotWrapped", "abc def\n", 2, 100, "abc def\n"},
