@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/toolkit_test.h"
@@ -60,6 +61,27 @@ TEST_F(EditorItem, LettersThatShareAByteWithTheBuffersMarksAreRefusedWithTheBell
     EXPECT_EQ(term_.bells(), 2);
     leave_saving();
     EXPECT_EQ(folder_.read("PROG.BAS"), "Xabc\n\x1A");
+}
+
+TEST_F(EditorItem, EscInTheSaveNameFieldGoesBackToEditing) {
+    folder_.write("PROG.BAS", "ab\n");
+    open("PROG.BAS");
+    wait_for("Free:19997 Ins");
+    term_.send_text("x");
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_for(" Exiting Editor ");
+    term_.send_text("S");
+    wait_for("Save to the Filename:");
+    const std::optional<ScreenPos> field = term_.find_text("Save to the Filename:");
+    ASSERT_TRUE(field);
+    term_.send_key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(term_.wait_for_text_gone(field->row, field->col, "Save", kWaitMs))
+        << term_.screen_text();
+    term_.send_text("y");
+    wait_at(1, 1, "xyab");
+    EXPECT_EQ(folder_.read("PROG.BAS"), "ab\n");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "xyab\n\x1A");
 }
 
 TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {
