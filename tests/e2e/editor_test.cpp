@@ -84,6 +84,37 @@ TEST_F(EditorItem, EscInTheSaveNameFieldGoesBackToEditing) {
     EXPECT_EQ(folder_.read("PROG.BAS"), "xyab\n\x1A");
 }
 
+std::string repeated(int count, const std::string& part) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+TEST_F(EditorItem, TypingIntoALineWithoutSpacesAddsNoSpaces) {
+    const std::string line = repeated(6, "0123456789ABCDEF");
+    folder_.write("PROG.BAS", line + "\n");
+    open("PROG.BAS");
+    wait_for("Free:19902 Ins");  // 97 characters and the break put in at column 77
+    term_.send_text("xyz");
+    press(10);
+    wait_for("Line:  3 Col: 1 Free:19899 Ins");
+    leave_saving();
+    const std::string typed = "xyz" + line;
+    EXPECT_EQ(folder_.read("PROG.BAS"), typed.substr(0, 76) + "\n" + typed.substr(76) + "\n\x1A");
+}
+
+TEST_F(EditorItem, TypingBeforeABlankThatEndsALineAddsNoLine) {
+    const std::string line = repeated(7, "abcdefghi ");
+    folder_.write("PROG.BAS", line + "\nsecond\n");
+    open("PROG.BAS");
+    wait_for("Free:19922 Ins");
+    term_.send_text("12345678");
+    wait_for("Line:  1 Col: 9 Free:19914 Ins");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "12345678" + line + "\nsecond\n\x1A");
+}
+
 TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {
     open("NEW.TXT");
     wait_for(" Create the file 'NEW.TXT' ? ");
