@@ -3,7 +3,8 @@
 // hard line break (the end of a paragraph), 0x8A a soft line break that word
 // wrap put in place of a blank, 0x0D a forced break that word wrap put into
 // a line with no blank to break at (it stands for no character at all), and
-// 0xA0 a soft space made by justification. Everything here works on byte
+// 0xA0 a soft space made by justification. The length ends the text, not
+// the byte: a 0x1A inside it is a character. Everything here works on byte
 // offsets from the buffer's start and never touches a screen.
 #pragma once
 

@@ -1,8 +1,9 @@
 // Word wrap over a text buffer: breaking a line that is too long for the
-// window at a space (it becomes a soft break), filling a short line from the
-// next one of its paragraph, and justification with soft spaces. A line fits
-// when it holds fewer than width - 1 characters. The cursor offset is
-// carried through every change so it stays on the same character.
+// window at a space (it becomes a soft break) or, with no space, by a forced
+// break, filling a short line from the next one of its paragraph, and
+// justification with soft spaces. A line fits when it holds fewer than
+// width - 1 characters. The cursor offset is carried through every change
+// so it stays on the same character.
 #pragma once
 
 #include "editor/text_buffer.h"
