@@ -66,10 +66,6 @@ int16_t hardware_code() {
     return g_selection.code;
 }
 
-void set_hardware_code(int16_t code) {
-    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
-}
-
 const char* controller_text() {
     return g_selection.controller;
 }

@@ -10,9 +10,6 @@
 namespace tolmar::hardware {
 
 int16_t hardware_code();
-// Sets the code for this run only (the batch checker's --hardware); writes
-// no file. A code outside 0 to 5 counts as nothing selected.
-void set_hardware_code(int16_t code);
 // The controller text: the value string of the chosen controller.
 const char* controller_text();
 const char* package_text();

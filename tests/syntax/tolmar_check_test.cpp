@@ -13,7 +13,7 @@
 #include "support/headless.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 
 namespace tolmar::syntax {
 namespace {
