@@ -109,5 +109,19 @@ TEST_F(SyntaxScreenTest, ASourceIsNeverReplacedByItsOwnListing) {
     EXPECT_EQ(folder.read("PROG.LST"), "K\n");
 }
 
+TEST_F(SyntaxScreenTest, AListingThatCannotBeWrittenIsSaidAfterTheSummary) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", folder.file("PROG.LST"));
+    folder.write("PROG.TXT", "C1\n");
+    h.check([] { EXPECT_EQ(row_showing("No Syntax Error(s) were Detected."), 10); });
+    h.keys({kKeyEnter});
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 8);
+        EXPECT_EQ(row_showing("Could NOT write output (List) File."), 10);
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kListingNotWritten);
+}
+
 }  // namespace
 }  // namespace tolmar::syntax
