@@ -1,7 +1,7 @@
 // The Vavuvo DUVIR line input and lexer: collects the characters of a line
-// in the 132-character line buffer, echoes them to the listing, cuts the
-// line into tokens with the keyword table of the check and
-// writes them into a tokenized line.
+// in the 132-character line buffer, echoes them to the check's output, cuts
+// the line into tokens with the keyword table of the check and writes them
+// into a tokenized line.
 #pragma once
 
 #include <cstddef>
