@@ -300,13 +300,14 @@ Value literal(BasicCheck& check) {
 }
 
 Value variable(BasicCheck& check, uint8_t token, uint16_t cell) {
+    EvaluatorState& evaluator = check.evaluator;
     switch (token) {
         case kIntegerVariable:
-            return check.evaluator.variables.integers[cell];
+            return evaluator.variables.integers[cell];
         case kRealVariable:
-            return check.evaluator.variables.reals[cell];
+            return evaluator.variables.reals[cell];
         case kFlagVariable:
-            return check.evaluator.variables.flags[cell];
+            return evaluator.variables.flags[cell];
         case kRealParameter:
             return unknown_value(Type::kReal);
         case kFlagParameter:
@@ -390,25 +391,27 @@ const Value& basic_last_result(BasicCheck& check) {
 }
 
 void basic_assign(BasicCheck& check, uint8_t target, uint16_t cell) {
+    EvaluatorState& evaluator = check.evaluator;
     switch (target) {
         case kIntegerVariable:
-            check.evaluator.variables.integers[cell] = as_integer(check.evaluator.last, floor_of);
+            evaluator.variables.integers[cell] = as_integer(evaluator.last, floor_of);
             return;
         case kRealVariable:
-            check.evaluator.variables.reals[cell] = as_real(check.evaluator.last);
+            evaluator.variables.reals[cell] = as_real(evaluator.last);
             return;
         case kFlagVariable:
-            check.evaluator.variables.flags[cell] = as_flag(check.evaluator.last);
+            evaluator.variables.flags[cell] = as_flag(evaluator.last);
             return;
     }
 }
 
 void basic_clear_variables(BasicCheck& check) {
-    for (Value& v : check.evaluator.variables.integers)
+    EvaluatorState& evaluator = check.evaluator;
+    for (Value& v : evaluator.variables.integers)
         v = integer_value(0);
-    for (Value& v : check.evaluator.variables.reals)
+    for (Value& v : evaluator.variables.reals)
         v = real_value(0);
-    for (Value& v : check.evaluator.variables.flags)
+    for (Value& v : evaluator.variables.flags)
         v = flag_value(0);
 }
 

@@ -35,12 +35,11 @@ CharClass class_of_char(char c) {
 }
 
 void read_char(BasicCheck& check) {
-    check.lexer.raw = check.lexer.line[check.lexer.position];
-    check.lexer.position = (check.lexer.position + 1) % kLineSize;
-    check.lexer.upper = check.lexer.raw >= 'a' && check.lexer.raw <= 'z'
-                            ? char(check.lexer.raw - 'a' + 'A')
-                            : check.lexer.raw;
-    check.lexer.kind = class_of_char(check.lexer.raw);
+    LexerState& lexer = check.lexer;
+    lexer.raw = lexer.line[lexer.position];
+    lexer.position = (lexer.position + 1) % kLineSize;
+    lexer.upper = lexer.raw >= 'a' && lexer.raw <= 'z' ? char(lexer.raw - 'a' + 'A') : lexer.raw;
+    lexer.kind = class_of_char(lexer.raw);
 }
 
 void set_token(BasicCheck& check, uint8_t token, uint16_t value = 0) {
@@ -60,16 +59,17 @@ int digit_of(char c) {
 }
 
 void scan_number(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
     uint32_t integer = 0;
-    if (check.lexer.raw != '.') {
-        integer = uint32_t(digit_of(check.lexer.raw));
+    if (lexer.raw != '.') {
+        integer = uint32_t(digit_of(lexer.raw));
         read_char(check);
-        while (check.lexer.raw >= '0' && check.lexer.raw <= '9') {
-            integer = integer * 10u + uint32_t(digit_of(check.lexer.raw));
+        while (lexer.raw >= '0' && lexer.raw <= '9') {
+            integer = integer * 10u + uint32_t(digit_of(lexer.raw));
             read_char(check);
         }
-        if (check.lexer.raw != '.') {
-            check.lexer.integer = int32_t(integer);
+        if (lexer.raw != '.') {
+            lexer.integer = int32_t(integer);
             if (integer >> 16)
                 set_token(check, kLongInteger);
             else
@@ -79,67 +79,69 @@ void scan_number(BasicCheck& check) {
     }
     float real = float(integer);
     read_char(check);
-    if (check.lexer.kind != CharClass::kNumber) {
+    if (lexer.kind != CharClass::kNumber) {
         // The character after the point goes with the invalid token, the
         // line feed excepted: it ends the line.
         set_token(check, kInvalid);
-        if (check.lexer.raw != '\n') read_char(check);
+        if (lexer.raw != '\n') read_char(check);
         return;
     }
-    for (int place = 1; check.lexer.kind == CharClass::kNumber; ++place) {
-        float part = float(digit_of(check.lexer.raw));
+    for (int place = 1; lexer.kind == CharClass::kNumber; ++place) {
+        float part = float(digit_of(lexer.raw));
         for (int i = 0; i < place; ++i)
             part = part / 10.0f;
         real = real + part;
         read_char(check);
     }
-    check.lexer.real = real;
+    lexer.real = real;
     set_token(check, kReal);
 }
 
 void scan_name(BasicCheck& check) {
-    check.lexer.name_length = 0;
-    while ((check.lexer.kind == CharClass::kLetter || check.lexer.kind == CharClass::kNumber) &&
-           check.lexer.name_length < kLineSize) {
-        check.lexer.name[check.lexer.name_length++] = check.lexer.upper;
+    LexerState& lexer = check.lexer;
+    lexer.name_length = 0;
+    while ((lexer.kind == CharClass::kLetter || lexer.kind == CharClass::kNumber) &&
+           lexer.name_length < kLineSize) {
+        lexer.name[lexer.name_length++] = lexer.upper;
         read_char(check);
     }
-    const int index = basic_keyword_lookup(
-        check.keywords, std::string_view(check.lexer.name, check.lexer.name_length));
+    const int index =
+        basic_keyword_lookup(check.keywords, std::string_view(lexer.name, lexer.name_length));
     if (index < 0) {
         set_token(check, kInvalid);
         return;
     }
     const Keyword& keyword = basic_keyword_table(check.keywords)[size_t(index)];
     set_token(check, keyword.token, uint16_t(keyword.value));
-    if (check.lexer.token == kRem) skip_rest_of_line(check);
+    if (lexer.token == kRem) skip_rest_of_line(check);
 }
 
 void scan_string(BasicCheck& check) {
-    check.lexer.name_length = 0;
+    LexerState& lexer = check.lexer;
+    lexer.name_length = 0;
     read_char(check);
-    while (check.lexer.raw != '"' && check.lexer.raw != '\n' &&
-           check.lexer.name_length < kLineSize - 1) {
-        check.lexer.name[check.lexer.name_length++] = check.lexer.raw;
+    while (lexer.raw != '"' && lexer.raw != '\n' && lexer.name_length < kLineSize - 1) {
+        lexer.name[lexer.name_length++] = lexer.raw;
         read_char(check);
     }
-    if (check.lexer.raw != '"') {
+    if (lexer.raw != '"') {
         set_token(check, kInvalid);
         return;
     }
-    check.lexer.name[check.lexer.name_length] = '\0';
+    lexer.name[lexer.name_length] = '\0';
     set_token(check, kString);
     read_char(check);
 }
 
 // "<", ">" and the two-character relations that begin with them.
 void scan_relation(BasicCheck& check) {
-    const char first = check.lexer.raw;
+    LexerState& lexer = check.lexer;
+    const char first = lexer.raw;
     read_char(check);
-    if (check.lexer.raw == '=') {
+    if (lexer.raw == '=') {
         set_token(check, first == '<' ? kLessEqual : kGreaterEqual);
         read_char(check);
-    } else if (first == '<' && check.lexer.raw == '>') {
+    } else if (first == '<' && lexer.raw == '>') {
         set_token(check, kNotEqual);
         read_char(check);
     } else {
@@ -148,10 +150,11 @@ void scan_relation(BasicCheck& check) {
 }
 
 void scan_other(BasicCheck& check) {
-    switch (check.lexer.raw) {
+    LexerState& lexer = check.lexer;
+    switch (lexer.raw) {
         case '\n':
             set_token(check, kEndOfLine);
-            check.lexer.position = 0;
+            lexer.position = 0;
             return;
         case '"':
             scan_string(check);
@@ -167,7 +170,7 @@ void scan_other(BasicCheck& check) {
     }
     set_token(check, kInvalid);
     for (const Punctuation& p : kPunctuation)
-        if (p.character == check.lexer.raw) set_token(check, p.token);
+        if (p.character == lexer.raw) set_token(check, p.token);
     read_char(check);
 }
 
@@ -189,23 +192,24 @@ void put_long(TokenLine& line, uint32_t bits) {
 }  // namespace
 
 bool basic_input_text(BasicCheck& check, const char* text) {
+    LexerState& lexer = check.lexer;
     for (const char* c = text;; ++c) {
         if (*c == '\0' || *c == '\r') return false;
         if (*c == kDel) {
             check.output("\b \b");
-            if (check.lexer.position > 0) --check.lexer.position;
+            if (lexer.position > 0) --lexer.position;
             continue;
         }
         if (*c == kCtrlC) {
             check.output("\n\r!! ABORTED !!\r\n");
             check.state.run_mode = false;
-            check.lexer.position = 0;
+            lexer.position = 0;
             return false;
         }
-        check.lexer.line[check.lexer.position] = *c;
-        check.lexer.position = (check.lexer.position + 1) % kLineSize;
+        lexer.line[lexer.position] = *c;
+        lexer.position = (lexer.position + 1) % kLineSize;
         if (*c == '\n') {
-            check.lexer.position = 0;
+            lexer.position = 0;
             read_char(check);
             basic_next_token(check);
             return true;
@@ -238,22 +242,23 @@ uint8_t basic_scanned_token(BasicCheck& check) {
 }
 
 void basic_emit_token(BasicCheck& check, TokenLine& line) {
-    if (check.lexer.token == kInvalid) basic_syntax_error(check, kParsingOrSpellingError);
-    put_byte(line, check.lexer.token);
-    if (!carries_value(check.lexer.token)) return;
-    switch (check.lexer.token) {
+    LexerState& lexer = check.lexer;
+    if (lexer.token == kInvalid) basic_syntax_error(check, kParsingOrSpellingError);
+    put_byte(line, lexer.token);
+    if (!carries_value(lexer.token)) return;
+    switch (lexer.token) {
         case kString:
-            for (size_t i = 0; i <= check.lexer.name_length; ++i)
-                put_byte(line, uint8_t(check.lexer.name[i]));
+            for (size_t i = 0; i <= lexer.name_length; ++i)
+                put_byte(line, uint8_t(lexer.name[i]));
             return;
         case kLongInteger:
-            put_long(line, uint32_t(check.lexer.integer));
+            put_long(line, uint32_t(lexer.integer));
             return;
         case kReal:
-            put_long(line, std::bit_cast<uint32_t>(check.lexer.real));
+            put_long(line, std::bit_cast<uint32_t>(lexer.real));
             return;
         default:
-            put_word(line, check.lexer.value);
+            put_word(line, lexer.value);
     }
 }
 

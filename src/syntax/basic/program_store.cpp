@@ -65,13 +65,15 @@ bool add_references(BasicCheck& check, RenumTable& table, uint16_t old_number,
 }  // namespace
 
 void basic_store_empty(BasicCheck& check) {
-    basic_follow_deletion(check, 0, check.store.end);
-    check.store.end = 0;
-    check.store.bytes[0] = kEndOfProgram;
+    ProgramStore& store = check.store;
+    basic_follow_deletion(check, 0, store.end);
+    store.end = 0;
+    store.bytes[0] = kEndOfProgram;
 }
 
 void basic_store_line(BasicCheck& check) {
-    TokenLine& line = check.store.line;
+    ProgramStore& store = check.store;
+    TokenLine& line = store.line;
     line.length = 0;
     basic_tokenize_line(check, line);
     basic_read_token_at(check, {line.bytes, 0});
@@ -80,14 +82,14 @@ void basic_store_line(BasicCheck& check) {
     const uint16_t place = existing.line->offset;
     if (existing.found) basic_syntax_error(check, kDuplicateLineNumber);
     if (line.length <= kEmptyLineLength) return;
-    if (check.store.end + line.length > kStoreSize) {
+    if (store.end + line.length > kStoreSize) {
         basic_system_error(check, kNoProgramMemory);
         return;
     }
-    std::memmove(check.store.bytes + place + line.length, check.store.bytes + place,
-                 size_t(check.store.end + 1 - place));
-    std::memcpy(check.store.bytes + place, line.bytes, line.length);
-    check.store.end = uint16_t(check.store.end + line.length);
+    std::memmove(store.bytes + place + line.length, store.bytes + place,
+                 size_t(store.end + 1 - place));
+    std::memcpy(store.bytes + place, line.bytes, line.length);
+    store.end = uint16_t(store.end + line.length);
     check.state.can_continue = false;
 }
 
@@ -106,12 +108,12 @@ FoundLine basic_find_line(BasicCheck& check, uint16_t number, FindMode mode) {
 }
 
 uint16_t basic_delete_line(BasicCheck& check, Position line) {
+    ProgramStore& store = check.store;
     basic_read_token_at(check, line);
     const uint16_t length = uint16_t(basic_skip_line(check).offset - line.offset);
     const uint16_t after = uint16_t(line.offset + length);
-    std::memmove(check.store.bytes + line.offset, check.store.bytes + after,
-                 size_t(check.store.end + 1 - after));
-    check.store.end = uint16_t(check.store.end - length);
+    std::memmove(store.bytes + line.offset, store.bytes + after, size_t(store.end + 1 - after));
+    store.end = uint16_t(store.end - length);
     basic_follow_deletion(check, line.offset, length);
     check.state.can_continue = false;
     return length;
@@ -132,11 +134,11 @@ void basic_list_lines(BasicCheck& check, Position first, Position last) {
 }
 
 void basic_renumber(BasicCheck& check, uint16_t new_first, uint16_t old_first, uint16_t step) {
+    ProgramStore& store = check.store;
     const Position resume_at = basic_token_position(check);
     RenumTable table;
     Position line = *basic_find_line(check, old_first, FindMode::kAtOrAfter).line;
-    for (uint16_t number = new_first; line.offset < check.store.end;
-         number = uint16_t(number + step)) {
+    for (uint16_t number = new_first; line.offset < store.end; number = uint16_t(number + step)) {
         basic_read_token_at(check, line);
         const uint16_t old_number = basic_token_value(check);
         if (!table.add(check, line, number) || !add_references(check, table, old_number, number))
@@ -146,8 +148,8 @@ void basic_renumber(BasicCheck& check, uint16_t new_first, uint16_t old_first, u
     }
     for (int i = 0; i < table.count; ++i) {
         const Renumbering& entry = table.entries[i];
-        check.store.bytes[entry.offset + 1] = uint8_t(entry.number);
-        check.store.bytes[entry.offset + 2] = uint8_t(entry.number >> 8);
+        store.bytes[entry.offset + 1] = uint8_t(entry.number);
+        store.bytes[entry.offset + 2] = uint8_t(entry.number >> 8);
     }
     basic_read_token_at(check, resume_at);
 }

@@ -268,11 +268,12 @@ bool skip_statement(BasicCheck& check) {
 }  // namespace
 
 void basic_immediate_line(BasicCheck& check) {
-    check.statements.line.length = 0;
-    basic_tokenize_line(check, check.statements.line);
-    basic_end_program(check.statements.line);
+    StatementState& statements = check.statements;
+    statements.line.length = 0;
+    basic_tokenize_line(check, statements.line);
+    basic_end_program(statements.line);
     basic_examination_begin(check);
-    basic_read_token_at(check, {check.statements.line.bytes, 0});
+    basic_read_token_at(check, {statements.line.bytes, 0});
     while (basic_token(check) != kEndOfProgram) {
         if (basic_token(check) == kSlash) {
             basic_read_token(check);
@@ -323,8 +324,8 @@ void basic_execute_statement(BasicCheck& check) {
 }
 
 void basic_empty_stacks(BasicCheck& check) {
-    check.statements.for_level = check.statements.while_level = check.statements.gosub_level =
-        kNoLevel;
+    StatementState& statements = check.statements;
+    statements.for_level = statements.while_level = statements.gosub_level = kNoLevel;
 }
 
 void basic_empty_goto_table(BasicCheck& check) {
@@ -332,9 +333,10 @@ void basic_empty_goto_table(BasicCheck& check) {
 }
 
 void basic_goto_target_check(BasicCheck& check) {
+    StatementState& statements = check.statements;
     const uint16_t number = basic_token_value(check);
-    for (int i = 0; i < check.statements.goto_count; ++i)
-        if (check.statements.goto_targets[i] == number) {
+    for (int i = 0; i < statements.goto_count; ++i)
+        if (statements.goto_targets[i] == number) {
             basic_read_token(check);
             return;
         }
@@ -345,9 +347,9 @@ void basic_goto_target_check(BasicCheck& check) {
     }
     basic_read_token_at(check, target);
     // The entry that fills the table is reported, and so is every new target after it.
-    if (check.statements.goto_count < kGotoTableSize)
-        check.statements.goto_targets[check.statements.goto_count++] = number;
-    if (check.statements.goto_count == kGotoTableSize) {
+    if (statements.goto_count < kGotoTableSize)
+        statements.goto_targets[statements.goto_count++] = number;
+    if (statements.goto_count == kGotoTableSize) {
         basic_system_error(check, kGotoTableOverflow);
         return;
     }

@@ -25,25 +25,26 @@ uint32_t long_value(BasicCheck& check) {
 }  // namespace
 
 void basic_read_token(BasicCheck& check) {
-    check.reader.token_at = check.reader.at;
-    check.reader.token = check.reader.at.area[check.reader.at.offset];
-    check.reader.value = 0;
-    if (check.reader.token == kEndOfProgram) return;
-    ++check.reader.at.offset;
-    if (!carries_value(check.reader.token)) return;
-    const uint8_t* bytes = check.reader.at.area + check.reader.at.offset;
-    switch (check.reader.token) {
+    ReaderState& reader = check.reader;
+    reader.token_at = reader.at;
+    reader.token = reader.at.area[reader.at.offset];
+    reader.value = 0;
+    if (reader.token == kEndOfProgram) return;
+    ++reader.at.offset;
+    if (!carries_value(reader.token)) return;
+    const uint8_t* bytes = reader.at.area + reader.at.offset;
+    switch (reader.token) {
         case kString:
-            check.reader.at.offset =
-                uint16_t(check.reader.at.offset + std::strlen(basic_token_string(check)) + 1);
+            reader.at.offset =
+                uint16_t(reader.at.offset + std::strlen(basic_token_string(check)) + 1);
             return;
         case kLongInteger:
         case kReal:
-            check.reader.at.offset = uint16_t(check.reader.at.offset + 4);
+            reader.at.offset = uint16_t(reader.at.offset + 4);
             return;
         default:
-            check.reader.value = uint16_t(bytes[0] | bytes[1] << 8);
-            check.reader.at.offset = uint16_t(check.reader.at.offset + 2);
+            reader.value = uint16_t(bytes[0] | bytes[1] << 8);
+            reader.at.offset = uint16_t(reader.at.offset + 2);
     }
 }
 
@@ -86,14 +87,15 @@ void basic_replace_token(BasicCheck& check, uint8_t token) {
 }
 
 std::string basic_token_text(BasicCheck& check) {
-    if (check.reader.token <= kInvalid && !kOperatorTexts[check.reader.token].empty())
-        return std::string(kOperatorTexts[check.reader.token]);
+    ReaderState& reader = check.reader;
+    if (reader.token <= kInvalid && !kOperatorTexts[reader.token].empty())
+        return std::string(kOperatorTexts[reader.token]);
     char text[64];
-    switch (check.reader.token) {
+    switch (reader.token) {
         case kString:
             return std::string("\"") + basic_token_string(check) + "\"";
         case kShortInteger:
-            std::snprintf(text, sizeof text, "%u", unsigned(check.reader.value));
+            std::snprintf(text, sizeof text, "%u", unsigned(reader.value));
             return text;
         case kLongInteger:
             std::snprintf(text, sizeof text, "%ld", long(basic_token_integer(check)));
@@ -102,8 +104,7 @@ std::string basic_token_text(BasicCheck& check) {
             std::snprintf(text, sizeof text, "%f", double(basic_token_real(check)));
             return text;
     }
-    const std::string_view keyword =
-        basic_keyword_text(check.keywords, check.reader.token, check.reader.value);
+    const std::string_view keyword = basic_keyword_text(check.keywords, reader.token, reader.value);
     if (!keyword.empty()) return std::string(keyword);
     basic_system_error(check, kInvalidTokenDetected);
     return "?";
