@@ -108,6 +108,20 @@ TEST_F(TolmarCheckTest, TakesTheHardwareCodeFromTheCommandLineOrHardCfg) {
     EXPECT_EQ(listing.find("ZEMO SYNTAX CHECKER ver 1.0"), std::string::npos);
 }
 
+TEST_F(TolmarCheckTest, ChecksUnderTheKeywordTableOfTheCode) {
+    folder.write("INT16.BAS", "INT16 = 1\n");  // table A has INT16, table B does not
+    const struct {
+        const char* arguments;
+        int status;
+    } cases[] = {{"--hardware 2 INT16.BAS", 0}, {"--hardware 5 INT16.BAS", 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.arguments).exit_code, c.status) << c.arguments;
+    store_hardware(2);
+    EXPECT_EQ(run("INT16.BAS").exit_code, 0);
+    store_hardware(5);
+    EXPECT_EQ(run("INT16.BAS").exit_code, 1);
+}
+
 TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {
     for (const char* arguments :
          {"", "--hardware", "--hardware 9 OK.TXT", "--hardware x OK.TXT", "-v OK.TXT"}) {
