@@ -4,6 +4,7 @@
 // summary line per file goes to the standard output.
 //
 //   tolmar-check [--hardware N] FILE...
+//   tolmar-check --help | --version
 //
 // Without --hardware the code comes from "hard.cfg" in the current
 // directory, else 0. Exit status: 0 when no file had syntax errors, 1 when
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/info_options.h"
 #include "hardware/table/availability.h"
 #include "platform/files.h"
 #include "syntax/checkers/syntax_checker.h"
@@ -32,8 +34,21 @@ struct Arguments {
     std::vector<std::string> files;
 };
 
+constexpr const char* kUsage = "usage: tolmar-check [--hardware N] FILE...\n";
+constexpr const char* kHelp =
+    "usage: tolmar-check [--hardware N] FILE...\n"
+    "Checks controller program files as the toolkit's Syntax Checker does. Each\n"
+    "FILE's listing is written beside it, named with the extension .LST, and one\n"
+    "summary line per file is printed.\n"
+    "  --hardware N  the hardware code, 0 to 5 (default: the one in hard.cfg of\n"
+    "                the current directory, else 0)\n"
+    "  --help        print this text and exit\n"
+    "  --version     print the version and exit\n"
+    "Exit status: 0 when no file had errors, 1 when some had, 2 when a file could\n"
+    "not be read or its listing not written, or the command line was refused.\n";
+
 int usage() {
-    std::fputs("usage: tolmar-check [--hardware N] FILE...\n", stderr);
+    std::fputs(kUsage, stderr);
     return kFailed;
 }
 
@@ -84,6 +99,7 @@ int check_one(const std::string& file, int mode, basic::KeywordTable keywords) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (cli::answer_info_option(argc, argv, "tolmar-check", kHelp)) return 0;
     Arguments arguments;
     if (!parse_arguments(argc, argv, arguments)) return usage();
     const int code = arguments.code >= 0 ? arguments.code : configured_code();
