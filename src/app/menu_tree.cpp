@@ -12,7 +12,7 @@
 #include "platform/kit/kit.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 #include "utilities/download.h"
 #include "utilities/drive_parameters.h"
 #include "utilities/terminal_emulator.h"

@@ -14,8 +14,8 @@
 #include "shell/file_picker.h"
 #include "shell/key_legend.h"
 #include "shell/screen_ops.h"
-#include "syntax/checkers/syntax_checker.h"
 #include "syntax/front_end.h"
+#include "syntax/screen/syntax_screen.h"
 #include "syntax/zemo/program_image.h"
 #include "utilities/transfer.h"
 
@@ -150,10 +150,12 @@ bool Download::transmit(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> checked_program_image(const std::string& name) {
-    if (syntax::check_file(name, syntax::kZemoMode) != syntax::CheckStatus::kChecked ||
-        !zemo::zemo_image_valid())
+    const syntax::FileCheck check = syntax::check_file_shown(
+        name, syntax::kZemoMode, syntax::keyword_table(hardware::hardware_code()));
+    if (check.result.status != syntax::CheckStatus::kChecked ||
+        !zemo::zemo_image_valid(check.image))
         return std::nullopt;
-    return std::string(zemo::zemo_image_text());
+    return std::string(zemo::zemo_image_text(check.image));
 }
 
 void download_program() {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "hardware/hardware.h"
@@ -133,6 +134,18 @@ bool Upload::run() {
     }
 }
 
+// Codes 1 and 3: the listing turned back into source; a file that cannot be
+// converted is said and stays as uploaded.
+void convert_listing(Handling protocol, const std::string& name) {
+    auto image = std::make_unique<zemo::ProgramImage>();
+    const zemo::ConversionResult result = protocol == Handling::Code1Protocol
+                                              ? zemo::convert_listing_code1(name, *image)
+                                              : zemo::convert_listing_code3(name, *image);
+    if (!result.converted && !result.message.empty())
+        shell::show_message(shell::kDefaultRow, shell::kCentred, zemo::kConversionErrorTitle,
+                            result.message);
+}
+
 // Codes 2 and 5: the listing's last 4 bytes on disk go; a shorter file stays.
 void shorten_listing(const std::string& name) {
     std::error_code error;
@@ -241,12 +254,10 @@ int upload_program() {
             serial::comm_send_wait_reply(kInterrupt);
         }
         if (closed) {
-            if (availability.handling == Handling::Code1Protocol)
-                zemo::convert_listing_code1(name);
-            else if (availability.handling == Handling::ZemoProtocol)
-                zemo::convert_listing_code3(name);
-            else
+            if (availability.handling == Handling::VavuvoProtocol)
                 shorten_listing(name);
+            else
+                convert_listing(availability.handling, name);
         }
     }
     kit::window_close(progress);

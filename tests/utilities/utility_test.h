@@ -27,11 +27,12 @@ class UtilityTest : public ::testing::Test {
     ~UtilityTest() override {
         serial::comm_close();
         controller.reset();
-        hardware::set_hardware_code(hardware::kNoHardware);
     }
     // Selects the hardware, opens the line and starts the controller.
     void start(int code, testing::ControllerPeer::Rule rule = silent_lines) {
-        hardware::set_hardware_code(code);
+        folder.write("hard.cfg",
+                     testing::ScratchFolder::hardware_config(code, "TX100/TX400       0"));
+        ASSERT_TRUE(hardware::read_hardware_config());
         serial::comm_open();
         controller = std::make_unique<testing::ControllerPeer>(folder.serial(), std::move(rule));
     }
