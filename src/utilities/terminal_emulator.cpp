@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
+#include "platform/screen.h"
 #include "serial/port_settings.h"
 #include "serial/serial_port.h"
 #include "shell/screen_ops.h"
@@ -124,6 +125,7 @@ int run_terminal_emulator() {
     kit::window_clear(window);
     kit::window_print(window, 0, 0, "");
     shell::move_cursor(1, 1);
+    platform::screen_show_cursor(true);  // the user's typing shows at the cursor
     hardware::Availability handling;
     hardware::available_or_refuse(hardware::Utility::TerminalEmulator, handling);
     if (handling.handling == hardware::Handling::AxisPrefix) send_axis_prefix();

@@ -154,6 +154,34 @@ void shorten_listing(const std::string& name) {
         std::filesystem::resize_file(name, size - kListingTail, error);
 }
 
+// The end of an upload whose file was written and closed: the message, the
+// interrupt, and the conversion or shortening by hardware code.
+int finish_upload(const Upload& upload, Handling protocol, const std::string& name,
+                  kit::Window* progress, kit::Window* utility) {
+    if (!upload.received()) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
+                            "Upload timeout (no data read)");
+        serial::comm_send_wait_reply(kInterrupt);
+    } else {
+        if (upload.aborted()) {
+            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
+                                "Upload Aborted.");
+            serial::comm_send_byte(kInterrupt);
+        } else {
+            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
+                                "Upload completed");
+            serial::comm_send_wait_reply(kInterrupt);
+        }
+        if (protocol == Handling::VavuvoProtocol)
+            shorten_listing(name);
+        else
+            convert_listing(protocol, name);
+    }
+    kit::window_close(progress);
+    kit::window_close(utility);
+    return 0;
+}
+
 }  // namespace
 
 BlockCut cut_listing_block(std::string_view block, bool filled) {
@@ -230,39 +258,18 @@ int upload_program() {
     serial::comm_flush_input();
 
     Upload upload(availability.handling, file);
-    if (!upload.run()) {
-        // The controller is still told to stop listing, as after every list command.
-        serial::comm_send_byte(kInterrupt);
-        std::fclose(file);
-        kit::window_close(progress);
-        kit::window_close(utility);
-        return kEarlyExit;
-    }
-    const bool closed = std::fclose(file) == 0;
-    if (!upload.received()) {
-        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
-                            "Upload timeout (no data read)");
-        serial::comm_send_wait_reply(kInterrupt);
-    } else {
-        if (upload.aborted()) {
-            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
-                                "Upload Aborted.");
-            serial::comm_send_byte(kInterrupt);
-        } else {
-            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
-                                "Upload completed");
-            serial::comm_send_wait_reply(kInterrupt);
-        }
-        if (closed) {
-            if (availability.handling == Handling::VavuvoProtocol)
-                shorten_listing(name);
-            else
-                convert_listing(availability.handling, name);
-        }
-    }
+    const bool written = upload.run();
+    // A write that fails only when the file is closed is a write error too.
+    if (std::fclose(file) != 0 && written)
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
+                            "Error while writing to disk file.");
+    else if (written)
+        return finish_upload(upload, availability.handling, name, progress, utility);
+    // The controller is still told to stop listing, as after every list command.
+    serial::comm_send_byte(kInterrupt);
     kit::window_close(progress);
     kit::window_close(utility);
-    return 0;
+    return kEarlyExit;
 }
 
 uint16_t run_upload_menu(kit::Menu& upload_menu) {
