@@ -153,6 +153,23 @@ TEST_F(UtilitiesItem, TerminalSendsTheAxisPrefixAndShowsTheControllersAnswer) {
     EXPECT_EQ(controller_->received(), "/2\rPRINT 7\r\x03");
 }
 
+TEST_F(UtilitiesItem, TerminalWrapsAtTheRightEdgeAndBackspaceErases) {
+    start_with(1, "8300 Series       2", [](const std::string&) { return ""; });
+    choose('t');
+    wait_for(" Press Cntrl E to Exit ");
+    controller_->send(std::string(78, 'x') + "yz\n");
+    wait_at(2, 1, "yz");
+    term_.send_text("ab");
+    wait_at(3, 1, "ab");
+    term_.send_key(VTERM_KEY_BACKSPACE);
+    ASSERT_TRUE(term_.wait_for_text(3, 1, "a ", kWaitMs)) << term_.screen_text();
+    EXPECT_EQ(term_.text_at(1, 1, 78), std::string(78, 'x'));
+    EXPECT_EQ(term_.cursor(), (ScreenPos{3, 2}));
+    term_.send_unichar('e', VTERM_MOD_CTRL);
+    wait_for(" Main Menu ");
+    EXPECT_EQ(controller_->received(), "ab\b");  // the Backspace key is BS
+}
+
 TEST_F(UtilitiesItem, RestoreSendsTheParameterFileLineByLine) {
     folder_.write("DRIVE.PRM", "ACCEL.RATE = 250\r\nDIR = -1\r\nRATIO = .5\r\n");
     start_with(2, "TX100/TX400       0", [](const std::string&) { return "\n"; });
