@@ -37,11 +37,12 @@ bool is_digit(char byte) {
     return byte >= '0' && byte <= '9';
 }
 
-// The list of the selected hardware, or nothing (after the refusal) for a
-// code that has none.
-bool parameter_list(hardware::Utility utility, std::span<const std::string_view>& list) {
+// The list of the selected hardware; false (after the refusal) for a code
+// that has none.
+bool parameter_list(std::span<const std::string_view>& list) {
     hardware::Availability handling;
-    if (!hardware::available_or_refuse(utility, handling)) return false;
+    if (!hardware::available_or_refuse(hardware::Utility::SaveDriveParameters, handling))
+        return false;
     if (handling.handling == hardware::Handling::Parameters19)
         list = kCode5Parameters;
     else
@@ -95,7 +96,7 @@ int ask_configuration_file_name(ConfigurationFileName& file) {
 int save_drive_parameters(const ConfigurationFileName& file) {
     if (file.name.find_first_not_of(' ') == std::string::npos) return 1;
     std::span<const std::string_view> list;
-    if (!parameter_list(hardware::Utility::SaveDriveParameters, list)) return 0;
+    if (!parameter_list(list)) return 0;
     std::FILE* out = std::fopen(file.name.c_str(), "wb");
     if (!out) {
         shell::show_message(shell::kDefaultRow, shell::kCentred,
@@ -125,8 +126,9 @@ int save_drive_parameters(const ConfigurationFileName& file) {
 }
 
 int restore_drive_parameters(const ConfigurationFileName& file) {
-    std::span<const std::string_view> list;
-    if (!parameter_list(hardware::Utility::RestoreDriveParameters, list)) return 0;
+    hardware::Availability handling;
+    if (!hardware::available_or_refuse(hardware::Utility::RestoreDriveParameters, handling))
+        return 0;
     platform::TextReader in;
     if (!in.open(file.name)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred,
