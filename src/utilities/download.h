@@ -39,8 +39,9 @@ uint16_t download_menu_action(kit::Menu& menu, ConfigurationFileName& file);
 void download_program();
 
 // The program image of a ZEMO check of the file (which shows its own
-// windows and writes its listing), or nothing when the check found errors
-// or could not run.
+// windows and messages and writes its listing), or nothing: when the check
+// found errors (said in a " DOWNLOAD ERROR " window that names the listing)
+// or could not run (the check said why).
 std::optional<std::string> checked_program_image(const std::string& name);
 
 }  // namespace tolmar::utilities
