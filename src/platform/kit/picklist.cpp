@@ -133,6 +133,9 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     Window* window = window_open(r.top, r.left, r.bottom, r.right, list.title);
     if (!window) return {-1, kKeyEsc};
     const int rows = window_rows(window);
+    // Nothing is typed into the list: the cursor is hidden until it closes.
+    const CursorState cursor = screen_cursor();
+    screen_show_cursor(false);
 
     PickResult result;
     int highlight = 0, first = 0;
@@ -156,6 +159,7 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     }
     window_close(window);
     if (previous) window_set_current(previous);
+    screen_show_cursor(cursor.visible);
     return result;
 }
 

@@ -50,7 +50,8 @@ struct PickResult {
 // queued move it), runs it and closes it. With typing_closes, an ordinary
 // character closes the list and is returned in key with index -1. The window
 // sits at the list's corner, moved left or up where it would leave the
-// screen. An empty list opens nothing and gives index -1, key 0; a window
+// screen. The text cursor is hidden while the list runs and shown again as
+// it was after. An empty list opens nothing and gives index -1, key 0; a window
 // that cannot be opened gives index -1, key 27.
 PickResult picklist_run(const PickList& list, bool typing_closes = false);
 
