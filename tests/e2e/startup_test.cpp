@@ -372,6 +372,7 @@ TEST_F(Tolmar, SmallTerminalAsksForTheFullSizeUntilResized) {
 struct ColourCase {
     const char* name;
     std::vector<std::string> args;
+    std::vector<std::string> env;
     bool colours;  // some cell is drawn in a colour other than black, grey or white
     friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -379,8 +380,9 @@ struct ColourCase {
 class TolmarColours : public Tolmar, public ::testing::WithParamInterface<ColourCase> {};
 
 // The menu's own attributes are the same either way; only the colour sets change.
-TEST_P(TolmarColours, AnyArgumentGivesBlackAndWhite) {
-    start(GetParam().args);
+TEST_P(TolmarColours, AnyArgumentOrNoColorGivesBlackAndWhite) {
+    launch(GetParam().args, GetParam().env);
+    wait_main_menu();
     expect_main_highlight(kFirstItemRow);
     for (const auto& item : kMainMenuRows) {
         if (item.row != kFirstItemRow) {
@@ -402,8 +404,11 @@ TEST_P(TolmarColours, AnyArgumentGivesBlackAndWhite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, TolmarColours,
-                         ::testing::Values(ColourCase{"NoArgument", {}, true},
-                                           ColourCase{"AnyArgument", {"m"}, false}),
+                         // An empty NO_COLOR asks for nothing (and hides one set
+                         // where the tests run).
+                         ::testing::Values(ColourCase{"NoArgument", {}, {"NO_COLOR="}, true},
+                                           ColourCase{"AnyArgument", {"m"}, {"NO_COLOR="}, false},
+                                           ColourCase{"NoColorSet", {}, {"NO_COLOR=1"}, false}),
                          CaseName());
 
 TEST(TolmarWithoutHelpFiles, StopsWithTerminalError) {
