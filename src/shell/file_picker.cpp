@@ -14,6 +14,7 @@
 #include "platform/kit/input.h"
 #include "platform/kit/picklist.h"
 #include "platform/kit/window.h"
+#include "platform/screen.h"
 #include "shell/dialogs.h"
 #include "shell/key_legend.h"
 
@@ -39,6 +40,9 @@ void blank_name_buffer() {
 kit::PickList list_of_files(const std::vector<std::string>& names) {
     kit::PickList list;
     kit::picklist_from_header(list, "1 65 19 1 Files");
+    // Long names are shortened so the list keeps its column, right of the
+    // ENTER FILENAME box, instead of moving left over it.
+    list.label_width = size_t(kScreenCols - list.col - 2);
     for (const std::string& name : names) {
         if (is_excluded_file(name)) continue;
         if (!kit::picklist_add(list, name, name)) break;  // the list is full

@@ -92,9 +92,17 @@ TEST_F(FilePickerTest, OnlyExcludedFilesLeaveAnEmptyFieldThatEnterReturns) {
     EXPECT_EQ(std::string(name), std::string(79, ' '));
 }
 
-TEST_F(FilePickerTest, LongNamesArePickedWhole) {
+// The list stays right of the ENTER FILENAME box (columns 24 to 53) at its
+// own column; a long name is shortened there but picked whole.
+TEST_F(FilePickerTest, LongNamesAreShortenedInTheListAndPickedWhole) {
     const std::string long_name = "a program file with a name far longer than twelve.txt";
     make({long_name});
+    h.check([] {
+        EXPECT_EQ(Headless::ch(1, 65), 0xC9);
+        EXPECT_EQ(Headless::ch(1, 79), 0xBB);
+        EXPECT_EQ(Headless::ch(8, 53), 0xBB);
+        EXPECT_EQ(listed(66, 13), (std::vector<std::string>{"a pro...e.txt"}));
+    });
     h.keys({kKeyEnter});
     const char* name = pick_file_name();
     ASSERT_NE(name, nullptr);

@@ -22,6 +22,9 @@ struct PickList {
     int max_rows = 1;  // most entries shown at once
     std::string title;
     std::vector<PickEntry> entries;
+    // Most characters of a label shown; a longer label shows shortened with
+    // an ellipsis (its value stays whole). 0: no limit.
+    size_t label_width = 0;
 };
 
 // Builds an empty list from its header, e.g. "2 18 8 Baud rate"; the title
