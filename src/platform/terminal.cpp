@@ -222,7 +222,7 @@ void show_size_message() {
     const std::string lines[] = {
         "Tolmar needs a terminal of at least " + std::to_string(kScreenCols) + " x " +
             std::to_string(kScreenRows) + " characters",
-        "(this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ")"};
+        "(this one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")"};
     const int top = std::max(0, LINES / 2 - 1);
     for (int i = 0; i < 2; ++i) {
         const int col = std::max(0, (COLS - int(lines[i].size())) / 2);
@@ -236,7 +236,11 @@ void show_size_message() {
 // left when it fits, the size message otherwise.
 void fit_to_size() {
     TerminalState& s = state();
+    const bool was_too_small = s.too_small;
     s.too_small = LINES < kScreenRows || COLS < kScreenCols;
+    // Keys typed while the screen could not be seen are never acted on: a
+    // sequence begun before the change is dropped with them.
+    if (s.too_small || was_too_small) s.decoder = KeyDecoder{};
     s.shadow_valid = false;
     erase();
     clearok(curscr, TRUE);
@@ -261,19 +265,21 @@ void take_resize() {
     restore_and_exit(SIGHUP);
 }
 
-// Waits up to wait_ms (negative: no limit) for key bytes or a resize.
+// Waits up to wait_ms (negative: no limit) for key bytes or a resize. Key
+// bytes are taken before the resize, and dropped while the terminal is too
+// small: the user cannot see what they would act on.
 void wait_for_input(int wait_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
     if (poll(fds, 2, wait_ms) <= 0) return;
-    if (fds[1].revents & POLLIN) terminal_refresh();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char bytes[256];
         const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count > 0)
+        if (count > 0 && !state().too_small)
             state().decoder.feed(bytes, size_t(count), now_ms());
-        else if (count == 0 || (errno != EINTR && errno != EAGAIN))
+        else if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN))
             hang_up();
     }
+    if (fds[1].revents & POLLIN) terminal_refresh();
 }
 
 // The key source: the next decoded key within timeout_ms, waiting also for

@@ -14,7 +14,10 @@ bool terminal_open();
 // Gives the terminal back as it was. Safe to call more than once.
 void terminal_close();
 
-// Shows what changed in the screen model since the last refresh.
+// Shows what changed in the screen model since the last refresh. While the
+// terminal is smaller than the screen it shows instead a message with the
+// size needed and the size it has, and keys typed meanwhile are dropped
+// (not acted on, not replayed when the size is right again).
 void terminal_refresh();
 
 // Rings the terminal bell.

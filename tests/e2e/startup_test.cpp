@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -367,6 +368,36 @@ TEST_F(Tolmar, SmallTerminalAsksForTheFullSizeUntilResized) {
     term_.resize(25, 80);
     wait_main_menu();
     expect_main_highlight(kFirstItemRow);
+}
+
+// Keys typed while the terminal is too small are not acted on behind the
+// size message, and are not replayed once it is large enough again.
+TEST_F(Tolmar, KeysAreHeldBackWhileTheTerminalIsTooSmall) {
+    folder_.write("A.TXT", "keep me\n");
+    start();
+    term_.resize(24, 80);
+    ASSERT_TRUE(term_.wait_until(
+        [this] {
+            const std::string text = term_.screen_text();
+            return text.find("80 x 25") != std::string::npos &&
+                   text.find("80 x 24") != std::string::npos;
+        },
+        kWaitMs))
+        << term_.screen_text();
+    term_.send_text("l\r\ry");  // Delete File, the first file, yes
+    term_.send_text("\x1b");    // ESC, then y: the exit question
+    term_.send_text("y");
+    term_.wait_until([] { return false; }, 300);  // time for the keys to be read
+    EXPECT_TRUE(term_.running());
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("A.TXT")));
+    term_.resize(25, 80);
+    wait_main_menu();
+    term_.wait_until([] { return false; }, 300);
+    expect_main_highlight(kFirstItemRow);
+    EXPECT_FALSE(term_.find_text(" ENTER FILENAME ")) << term_.screen_text();
+    EXPECT_TRUE(term_.running());
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("A.TXT")));
+    quit();
 }
 
 struct ColourCase {

@@ -233,7 +233,7 @@ TEST(Terminal, TooSmallShowsTheSizeAndComesBackWhenLargeEnough) {
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.read_until(kDoubleTopLeft));
     set_size(child.master(), 20, 60);
-    ASSERT_TRUE(child.read_until("(this one is 60x20)"));
+    ASSERT_TRUE(child.read_until("(this one is 60 x 20)"));
     const size_t message_at = child.output().size();
     EXPECT_NE(child.output().find("Tolmar needs a terminal of at least 80 x 25 characters"),
               std::string::npos);
