@@ -83,9 +83,12 @@ size_t bytes_for(PtyTerminal& term, const std::function<void()>& send) {
     return term.bytes_received() - before;
 }
 
+// The first change is not counted: it makes nano mark its title
+// "Modified" once; what counts is each key while the user types on.
 EditCost measure_edit(PtyTerminal& term) {
     EditCost cost;
-    cost.keystroke = bytes_for(term, [&] { term.send_text("X"); });
+    bytes_for(term, [&] { term.send_text("X"); });
+    cost.keystroke = bytes_for(term, [&] { term.send_text("Y"); });
     cost.cursor_step = bytes_for(term, [&] { term.send_key(VTERM_KEY_RIGHT); });
     return cost;
 }
@@ -100,7 +103,7 @@ std::optional<EditCost> measure_tolmar_editor(PtyTerminal& term, const ScratchFo
     term.send_key(VTERM_KEY_ENTER);
     if (!term.wait_for_text(1, 1, "10 PRINT 1", kWaitMs)) return std::nullopt;
     const EditCost cost = measure_edit(term);
-    if (!term.wait_for_text(1, 1, "X10 PRINT 1", kWaitMs)) return std::nullopt;
+    if (!term.wait_for_text(1, 1, "XY10 PRINT 1", kWaitMs)) return std::nullopt;
     term.send_key(VTERM_KEY_ESCAPE);
     if (!term.wait_for_text_anywhere(" Exiting Editor ", kWaitMs)) return std::nullopt;
     term.send_text("A");
