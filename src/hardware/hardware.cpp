@@ -35,18 +35,48 @@ struct Selection {
 constexpr int16_t kCodeTable[4][4] = {{4, 4, 1, 2}, {3, 0, 0, 0}, {1, 0, 0, 0}, {5, 0, 0, 0}};
 constexpr int kPackageS5 = 3;
 constexpr int kPackageS1 = 0;
+
+struct ListEntry {
+    std::string_view label;
+    std::string_view value;
+};
+// By controller number; the number is the digit at offset 18 of the value string.
+constexpr ListEntry kControllers[kControllerCount] = {
+    {"TX100/TX400      ", "TX100/TX400       0"},
+    {"8120/8140 Series ", "8120/8140 Series  1"},
+    {"8300 Series      ", "8300 Series       2"},
+    {"8610/8710 Series ", "8610/8710 Series  3"},
+};
+constexpr ListEntry kPackages[] = {
+    {"-S1 Discrete Speed Control", "-S1 Discrete Speed Control 0"},
+    {"-S2 Indexer               ", "-S2 Indexer                1"},
+    {"-S3 Motion Language       ", "-S3 Motion Language        2"},
+    {"-S5 Orvtek Vavuvo DUVIR   ", "-S5 Orvtek Vavuvo DUVIR    3"},
+};
 constexpr size_t kNumberOffset = 16;  // where the controller number is read from
 
 // The value string and its NUL replace the start of the buffer; what lies
 // behind the NUL stays.
-void copy_value(char* buffer, const std::string& value) {
-    std::memcpy(buffer, value.c_str(), std::min(value.size() + 1, kTextSize - 1));
+void copy_value(char* buffer, std::string_view value) {
+    const size_t size = std::min(value.size(), kTextSize - 2);
+    std::memcpy(buffer, value.data(), size);
+    buffer[size] = '\0';
 }
 
-void fill_text(char* buffer, const kit::PickList& list) {
+// The start-up content of a text buffer: 39 blanks and a NUL, then the value string.
+void fill_text(char* buffer, std::string_view value) {
     std::memset(buffer, ' ', kTextSize - 1);
     buffer[kTextSize - 1] = '\0';
-    copy_value(buffer, list.entries.front().value);
+    copy_value(buffer, value);
+}
+
+ConfigRecord make_record(int16_t code, const char* controller, const char* package) {
+    ConfigRecord record{};
+    record[0] = uint8_t(code & 0xFF);
+    record[1] = uint8_t((code >> 8) & 0xFF);
+    std::memcpy(record.data() + 2, controller, kTextSize);
+    std::memcpy(record.data() + 2 + kTextSize, package, kTextSize);
+    return record;
 }
 
 // The controller number written in the controller text from offset 16, blanks skipped.
@@ -65,6 +95,20 @@ bool valid_code(int code) {
 }
 
 }  // namespace
+
+int16_t controller_code(int number) {
+    if (number < 0 || number >= kControllerCount) return kNoHardware;
+    return kCodeTable[number][number == 0 ? kPackageS5 : kPackageS1];
+}
+
+ConfigRecord selected_config_record(int number) {
+    char controller[kTextSize];
+    char package[kTextSize];
+    fill_text(controller,
+              kControllers[number >= 0 && number < kControllerCount ? number : 0].value);
+    fill_text(package, kPackages[0].value);
+    return make_record(controller_code(number), controller, package);
+}
 
 int16_t hardware_code() {
     return g_selection.code;
@@ -85,20 +129,16 @@ void build_hardware_lists() {
     kit::PickList& controllers = g_selection.controllers;
     controllers = {};
     kit::picklist_from_header(controllers, "2 2 8 Controller");
-    kit::picklist_add(controllers, "TX100/TX400      ", "TX100/TX400       0");
-    kit::picklist_add(controllers, "8120/8140 Series ", "8120/8140 Series  1");
-    kit::picklist_add(controllers, "8300 Series      ", "8300 Series       2");
-    kit::picklist_add(controllers, "8610/8710 Series ", "8610/8710 Series  3");
+    for (const ListEntry& entry : kControllers)
+        kit::picklist_add(controllers, entry.label, entry.value);
     kit::PickList& packages = g_selection.packages;
     packages = {};
     kit::picklist_from_header(packages, "2 2 5 Software Packages");
-    kit::picklist_add(packages, "-S1 Discrete Speed Control", "-S1 Discrete Speed Control 0");
-    kit::picklist_add(packages, "-S2 Indexer               ", "-S2 Indexer                1");
-    kit::picklist_add(packages, "-S3 Motion Language       ", "-S3 Motion Language        2");
-    kit::picklist_add(packages, "-S5 Orvtek Vavuvo DUVIR   ", "-S5 Orvtek Vavuvo DUVIR    3");
+    for (const ListEntry& entry : kPackages)
+        kit::picklist_add(packages, entry.label, entry.value);
     g_selection.code = kNoHardware;
-    fill_text(g_selection.controller, controllers);
-    fill_text(g_selection.package, packages);
+    fill_text(g_selection.controller, kControllers[0].value);
+    fill_text(g_selection.package, kPackages[0].value);
 }
 
 bool read_hardware_config() {
@@ -124,12 +164,9 @@ bool read_hardware_config() {
 }
 
 bool write_hardware_config() {
-    uint8_t record[kConfigSize];
-    record[0] = uint8_t(g_selection.code & 0xFF);
-    record[1] = uint8_t((g_selection.code >> 8) & 0xFF);
-    std::memcpy(record + 2, g_selection.controller, kTextSize);
-    std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
-    if (platform::file_write_binary(kConfigFile, record, sizeof record)) return true;
+    const ConfigRecord record =
+        make_record(g_selection.code, g_selection.controller, g_selection.package);
+    if (platform::file_write_binary(kConfigFile, record.data(), record.size())) return true;
     shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                         "Cannot write Hardware Configuration File hard.cfg.");
     return false;
@@ -154,7 +191,7 @@ int run_select_hardware() {
     kit::picklist_reset_keys();
     if (key != platform::kKeyEsc) {
         const int number = controller_number();
-        g_selection.code = kCodeTable[number][number == 0 ? kPackageS5 : kPackageS1];
+        g_selection.code = controller_code(number);
         write_hardware_config();
     }
     kit::window_close(window);

@@ -3,6 +3,7 @@
 // each code allows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,19 @@ enum : int16_t {
 
 constexpr size_t kTextSize = 40;  // the controller and package text buffers
 constexpr size_t kConfigSize = 82;
+using ConfigRecord = std::array<uint8_t, kConfigSize>;
+
+// Controllers of the selection list, numbered 0 (TX100/TX400), 1 (8120/8140
+// Series), 2 (8300 Series) and 3 (8610/8710 Series).
+constexpr int kControllerCount = 4;
+
+// The hardware code that choosing the controller gives (package -S5 for the
+// TX100/TX400, -S1 for the others); kNoHardware for a number outside 0 to 3.
+int16_t controller_code(int number);
+// The 82 bytes of "hard.cfg" as Select Hardware writes them when the
+// controller is chosen after start-up. A number outside 0 to 3 gives the
+// first controller's texts with code kNoHardware.
+ConfigRecord selected_config_record(int number);
 
 int16_t hardware_code();
 // Sets the code for this run only (the batch checker's --hardware); writes
