@@ -25,6 +25,7 @@ constexpr int64_t kDownloadSilenceMs = 5000;
 constexpr const char* kUnknownCommand = "syntax error 17";
 constexpr const char* kProfileHeading = "VELOCITY PROFILE";
 constexpr const char* kListingEnd = "OK";
+constexpr const char* kEndOfFileRecord = ":00000001FF";
 
 struct Parameter {
     const char* name;
@@ -152,11 +153,12 @@ class VavuvoDialogue : public Dialogue {
     void end_record() {
         if (record_.empty()) return;
         last_taken_ = receiver_.take(record_);
+        // The end-of-file record ends the download, whether the file was whole or not.
+        if (record_ == kEndOfFileRecord) receiving_ = false;
         record_.clear();
         if (receiver_.complete()) {
             stored_ = true;
             stored_count_record_ = receiver_.count_record();
-            receiving_ = false;
         }
     }
 
