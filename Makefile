@@ -4,6 +4,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO := $(BUILD)/demo
+# Extra CMake settings, e.g. CMAKE_ARGS=-DTOLMAR_WERROR=ON as CI builds.
+CMAKE_ARGS ?=
 
 .PHONY: all deps configure build run test bench clean
 
@@ -13,7 +15,7 @@ deps:
 	@sh tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

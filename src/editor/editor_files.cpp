@@ -13,9 +13,9 @@
 
 #include "editor/editor.h"
 #include "editor/engine_internal.h"
+#include "platform/clock.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
-#include "serial/serial_port.h"
 
 namespace tolmar::editor {
 
@@ -91,7 +91,7 @@ bool ask_create_file(const std::string& name) {
     const int key = kit::read_key();
     const bool create = key != 'N' && key != 'n';
     print_answer(window, 3 + int(question.size()), create ? " YES. " : " NO. ");
-    serial::comm_pause();  // lets the user read the notice
+    platform::clock_pause();  // lets the user read the notice
     kit::window_close(window);
     kit::window_set_current(previous);
     return create;
@@ -202,7 +202,7 @@ int editor_save(Editor* editor, const std::string& name) {
     const bool written = replace_file(name, file_image(editor->text, editor->plain_file));
     if (written) {
         harden_soft_breaks(editor->text);
-        serial::comm_pause();  // lets the user read the notice
+        platform::clock_pause();  // lets the user read the notice
     }
     kit::window_close(window);
     kit::window_set_current(previous);

@@ -5,8 +5,12 @@
 
 #include "platform/keyboard.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 namespace tolmar::platform {
@@ -15,6 +19,10 @@ namespace {
 constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
 constexpr int64_t kTimerHz = 1193180;
 constexpr int64_t kTimerDivisor = 65536;
+constexpr int64_t kPauseMs = 300;
+// On the virtual clock a wait still gives the other side this much real
+// time to answer before the virtual time runs out at once.
+constexpr int64_t kVirtualAnswerMs = 100;
 
 // Virtual time as milliseconds counted from the midnight before its start;
 // it never wraps, so whole seconds keep counting past midnight.
@@ -32,11 +40,23 @@ int64_t real_ms_since_midnight() {
     return ms < kMsPerDay ? ms : kMsPerDay - 1;
 }
 
+// A real wait; poll ignores a negative fd and then just sleeps.
+bool poll_readable(int fd, int64_t ms) {
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = poll(&watched, 1, int(std::min<int64_t>(ms, INT_MAX)));
+    return ready > 0 && (watched.revents & POLLIN);
+}
+
 }  // namespace
 
 int64_t clock_ms_since_midnight() {
     if (g_virtual) return g_virtual_ms % kMsPerDay;
     return real_ms_since_midnight();
+}
+
+int64_t elapsed_ms_since(int64_t start) {
+    const int64_t elapsed = clock_ms_since_midnight() - start;
+    return elapsed < 0 ? elapsed + kMsPerDay : elapsed;
 }
 
 // The count wraps to 0 when it reaches kTicksPerDay, as the BIOS count does,
@@ -71,6 +91,23 @@ void clock_sleep_ms(int64_t ms) {
     timespec left{time_t(ms / 1000), long(ms % 1000) * 1000000};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+}
+
+bool clock_wait_readable(int fd, int64_t ms) {
+    if (ms <= 0) return false;
+    platform_before_wait();
+    if (!g_virtual) return poll_readable(fd, ms);
+    if (fd >= 0 && poll_readable(fd, std::min(ms, kVirtualAnswerMs))) return true;
+    clock_advance_ms(ms);
+    return false;
+}
+
+void clock_pause() {
+    const int64_t start = clock_ms_since_midnight();
+    // 30 hundredths after the hundredth the clock shows now.
+    const int64_t length = kPauseMs - start % 10;
+    for (int64_t left; (left = length - elapsed_ms_since(start)) > 0;)
+        clock_sleep_ms(left);
 }
 
 void clock_use_virtual(int64_t start_ms_since_midnight) {

@@ -24,9 +24,20 @@ TimeOfDay clock_time_of_day();
 long clock_seconds();
 // Milliseconds since midnight of the clock in force.
 int64_t clock_ms_since_midnight();
+// Milliseconds from start (a clock_ms_since_midnight value) to now, across
+// midnight.
+int64_t elapsed_ms_since(int64_t start);
 
 // Sleeps ms milliseconds (the virtual clock just advances).
 void clock_sleep_ms(int64_t ms);
+// Sleeps until fd is readable or ms milliseconds have passed; true when it
+// is readable (nothing is read). A negative fd is never readable. On the
+// virtual clock the other side gets a short real time to make fd readable;
+// when it does not, the virtual time moves on by ms at once.
+bool clock_wait_readable(int fd, int64_t ms);
+// The short pause that lets the user read a notice: returns 30 hundredths
+// of a second of the time of day later.
+void clock_pause();
 
 // Switch to a virtual clock starting at the given milliseconds since
 // midnight, or back to the real clock.

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +21,6 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/kit/window.h"
 #include "platform/screen.h"
 #include "platform/serial_device.h"
@@ -39,11 +37,6 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint16_t kReplySeconds = 2;
 constexpr uint16_t kEchoSeconds = 3;
-constexpr int64_t kPauseMs = 300;
-constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
-// On the virtual clock a wait still gives the far end this much real time
-// to answer before the virtual time runs out at once.
-constexpr int64_t kVirtualClockAnswerMs = 100;
 // Longest text of a message window that still fits on the screen.
 constexpr size_t kLongestMessage = 72;
 
@@ -87,6 +80,13 @@ void signal_event(int fd) {
 void clear_event(int fd) {
     uint64_t count;
     [[maybe_unused]] const ssize_t taken = read(fd, &count, sizeof count);
+}
+
+// A wake-up left from the last line (its loss, or bytes that the ring no
+// longer holds) must not end the first wait on the next one.
+void clear_wake_ups() {
+    for (int event : {g.receiver_wake, g.input_wake})
+        if (event >= 0) clear_event(event);
 }
 
 // The receiver: reads as much as fits into the ring, and on a full ring
@@ -145,6 +145,7 @@ void close_line() {
     platform::serial_device_close(g.fd);
     g.fd = -1;
     g.line_lost.store(false);
+    clear_wake_ups();
 }
 
 // The message names the port and its device; a long device path loses its
@@ -180,15 +181,15 @@ std::optional<uint8_t> take_byte() {
     return byte;
 }
 
-// Sleeps in real time until the receiver has put bytes into the ring, the
-// line went away, or ms have passed. May return early; callers look again.
+// Sleeps until the receiver has put bytes into the ring, the line went
+// away, or ms have passed. May return early; callers look again. With the
+// port closed nothing can arrive, and the wait is a plain sleep.
 void sleep_until_input(int64_t ms) {
     g.main_wants_input.store(true, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (g.ring.waiting() == 0 && !g.line_lost.load(std::memory_order_acquire)) {
-        pollfd input{g.input_wake, POLLIN, 0};
-        // A wake-up meant for an earlier wait ends this one early, once.
-        if (poll(&input, 1, int(std::min<int64_t>(ms, INT_MAX))) > 0) clear_event(g.input_wake);
+        const int watched = g.fd >= 0 ? g.input_wake : -1;
+        if (platform::clock_wait_readable(watched, ms)) clear_event(g.input_wake);
     }
     g.main_wants_input.store(false, std::memory_order_relaxed);
 }
@@ -218,12 +219,6 @@ std::string device_of(const Port& port) {
     return named && *named ? named : port.default_device;
 }
 
-// Milliseconds of the clock since start (a time of day), across midnight.
-int64_t elapsed_since(int64_t start) {
-    const int64_t elapsed = platform::clock_ms_since_midnight() - start;
-    return elapsed < 0 ? elapsed + kMsPerDay : elapsed;
-}
-
 }  // namespace
 
 void comm_open() {
@@ -236,6 +231,7 @@ void comm_open() {
     const std::string device = device_of(port);
     stop_receiver();
     g.line_lost.store(false);
+    clear_wake_ups();
     g.ring.clear();
     if (g.fd >= 0 && device != g.device) close_line();
     g.port = &port;
@@ -278,13 +274,7 @@ bool comm_wait_for_input(int64_t ms) {
     check_line();
     if (g.ring.waiting() > 0) return true;
     if (ms <= 0) return false;
-    platform::platform_before_wait();
-    if (!platform::clock_is_virtual()) {
-        sleep_until_input(ms);
-    } else {
-        if (g.fd >= 0) sleep_until_input(std::min(ms, kVirtualClockAnswerMs));
-        if (g.ring.waiting() == 0) platform::clock_sleep_ms(ms);
-    }
+    sleep_until_input(ms);
     check_line();
     return g.ring.waiting() > 0;
 }
@@ -311,7 +301,7 @@ int16_t comm_receive(uint16_t seconds) {
     // The whole second of the clock must pass start's second + seconds.
     const int64_t limit = (int64_t(seconds) + 1) * 1000 - start % 1000;
     for (;;) {
-        const int64_t elapsed = elapsed_since(start);
+        const int64_t elapsed = platform::elapsed_ms_since(start);
         if (elapsed >= limit) return 0;
         const std::optional<uint8_t> byte = comm_read_byte();
         if (!byte)
@@ -356,11 +346,7 @@ void comm_send_show_echo(uint8_t byte) {
 }
 
 void comm_pause() {
-    const int64_t start = platform::clock_ms_since_midnight();
-    // 30 hundredths after the hundredth the clock shows now.
-    const int64_t length = kPauseMs - start % 10;
-    for (int64_t left; (left = length - elapsed_since(start)) > 0;)
-        platform::clock_sleep_ms(left);
+    platform::clock_pause();
 }
 
 }  // namespace tolmar::serial

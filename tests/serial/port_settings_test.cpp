@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_tree.h"
 #include "hardware/hardware.h"
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "serial/serial_port.h"
-#include "shell/app/menu_tree.h"
 #include "support/headless.h"
 #include "support/pty_harness.h"
 #include "support/scratch_folder.h"
@@ -36,7 +36,7 @@ class PortSettingsTest : public ::testing::Test {
         folder.enter();
         build_port_setting_lists();
         hardware::build_hardware_lists();
-        shell::build_menus();
+        app::build_menus();
     }
     ~PortSettingsTest() override { comm_close(); }
 
@@ -46,7 +46,7 @@ class PortSettingsTest : public ::testing::Test {
     }
     // Runs the screen with the keys scripted so far; all of them must be used.
     void run_screen() {
-        EXPECT_EQ(run_init_serial_port(shell::init_port_menu()), 0);
+        EXPECT_EQ(run_init_serial_port(app::init_port_menu()), 0);
         EXPECT_EQ(h.keys_left(), 0u);
     }
     // Keys that open the list of the item with the hot key and pick the

@@ -168,6 +168,9 @@ TEST_F(SerialPortTest, AFullRingHoldsTheFirstOf4999AndLosesNothingAfter) {
 }
 
 TEST_F(SerialPortTest, NoByteIsLostOrReorderedWhenTheProgramIsSlow) {
+    // Real time: on a loaded machine the run may pause longer than the
+    // virtual clock's answer window, and only a silent line should end it.
+    clock_use_real();
     constexpr size_t kCount = 100000;
     std::atomic<bool> sent_all{false};
     std::thread controller([&] {

@@ -2,7 +2,7 @@
 // the exit question, and shutdown.
 #pragma once
 
-namespace tolmar::shell {
+namespace tolmar::app {
 
 // Runs the toolkit in the current terminal; returns the exit status.
 int run_toolkit(int argc, char** argv);
@@ -13,4 +13,4 @@ void start_up(int argc, const char* executable_path);
 void main_loop();
 void shut_down();
 
-}  // namespace tolmar::shell
+}  // namespace tolmar::app

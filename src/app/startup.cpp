@@ -1,10 +1,11 @@
 // Start-up, main loop and shutdown. Later layers hook their own steps
 // (serial port, hardware file, choice lists) into the order kept here.
-#include "shell/app/startup.h"
+#include "app/startup.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/menu_tree.h"
 #include "hardware/hardware.h"
 #include "platform/keys.h"
 #include "platform/kit/input.h"
@@ -14,13 +15,14 @@
 #include "platform/terminal.h"
 #include "serial/port_settings.h"
 #include "serial/serial_port.h"
-#include "shell/app/menu_tree.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
 #include "shell/help_viewer.h"
 #include "shell/screen_ops.h"
 
-namespace tolmar::shell {
+namespace tolmar::app {
+
+using namespace shell;
 
 namespace {
 
@@ -89,4 +91,4 @@ int run_toolkit(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace tolmar::shell
+}  // namespace tolmar::app

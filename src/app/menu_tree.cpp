@@ -2,7 +2,7 @@
 // with their hot keys, actions, arguments, descriptions, help topics and
 // properties. Actions of utilities that are not part of this build yet do
 // nothing and ask the menu for nothing.
-#include "shell/app/menu_tree.h"
+#include "app/menu_tree.h"
 
 #include <initializer_list>
 
@@ -13,7 +13,9 @@
 #include "shell/file_picker.h"
 #include "syntax/checkers/syntax_checker.h"
 
-namespace tolmar::shell {
+namespace tolmar::app {
+
+using namespace shell;
 
 using namespace kit;
 
@@ -145,4 +147,4 @@ Menu& download_menu() {
     return *g_menus.download;
 }
 
-}  // namespace tolmar::shell
+}  // namespace tolmar::app

@@ -3,7 +3,7 @@
 
 #include "platform/kit/menu.h"
 
-namespace tolmar::shell {
+namespace tolmar::app {
 
 // Defines the two menu styles and creates the Main, Init Serial Port, Upload
 // and Download menus. Stops the program when a menu cannot be built.
@@ -14,4 +14,4 @@ kit::Menu& init_port_menu();
 kit::Menu& upload_menu();
 kit::Menu& download_menu();
 
-}  // namespace tolmar::shell
+}  // namespace tolmar::app

@@ -1,22 +1,24 @@
 // The Main Menu and its sub-menus as a user walks them: positions, the
 // highlight, hot keys, the exit question, help topics and colours.
-#include "shell/app/menu_tree.h"
+#include "app/menu_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
 #include "platform/screen.h"
-#include "shell/app/startup.h"
 #include "shell/help_files.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
 
-namespace tolmar::shell {
+namespace tolmar::app {
+
+using namespace shell;
 namespace {
 
 using namespace platform;
@@ -209,4 +211,4 @@ TEST(StartUp, StopsWithoutTheHelpFiles) {
 }
 
 }  // namespace
-}  // namespace tolmar::shell
+}  // namespace tolmar::app
