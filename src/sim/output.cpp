@@ -23,11 +23,4 @@ void Output::answer(const std::vector<std::string>& lines) {
         line(text);
 }
 
-std::string Output::bytes() const {
-    std::string all;
-    for (const Piece& piece : pieces)
-        all += piece.bytes;
-    return all;
-}
-
 }  // namespace tolmar::sim

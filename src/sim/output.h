@@ -26,8 +26,6 @@ struct Output {
     // The answer to a line after the echo of its CR: LF when the line gave
     // no output, else each output line and CR LF.
     void answer(const std::vector<std::string>& lines);
-    // Everything, as one string (for tests of the core).
-    std::string bytes() const;
 };
 
 }  // namespace tolmar::sim

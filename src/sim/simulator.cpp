@@ -64,7 +64,8 @@ class SendQueue {
     int64_t next_us() const { return next_us_; }
 
     // Sends what is due at now: everything when the interval is 0, else one
-    // byte each interval. Returns false when the line took nothing.
+    // byte each interval. Returns false when the line had no room; on a
+    // line that fails, what waits is dropped.
     bool send_due(int fd, int64_t now, int64_t interval_us, LineLog& log, int64_t start_us) {
         // After a quiet spell the line is free at once, with no credit saved up.
         next_us_ = std::max(next_us_, now - interval_us);
@@ -77,7 +78,13 @@ class SendQueue {
             }
             const size_t count = interval_us == 0 ? piece.bytes.size() : 1;
             const ssize_t written = write(fd, piece.bytes.data(), count);
-            if (written <= 0) return !(written < 0 && errno == EAGAIN);
+            if (written < 0 && errno == EAGAIN) return false;
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                // The line takes nothing more: what waits for it is dropped.
+                pieces_.clear();
+                return true;
+            }
             log.sent(std::string_view(piece.bytes).substr(0, size_t(written)),
                      (now - start_us) / 1000);
             piece.bytes.erase(0, size_t(written));

@@ -3,6 +3,9 @@
 // numbers, as the upload and its conversion back to source expect it.
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "sim/controller.h"
 #include "syntax/zemo/keywords.h"
