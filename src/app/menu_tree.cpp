@@ -11,7 +11,7 @@
 #include "platform/kit/kit.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 
 namespace tolmar::app {
 

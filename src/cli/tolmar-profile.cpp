@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_options.h"
 #include "profile/controller_format.h"
 #include "profile/faults.h"
 #include "profile/model.h"
@@ -22,6 +23,17 @@ namespace {
 using namespace tolmar::profile;
 
 constexpr const char* kUsage = "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n";
+constexpr const char* kHelp =
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n"
+    "Writes the download file of a saved velocity profile and prints its byte\n"
+    "count.\n"
+    "  -o FILE.DLD    the download file (default: FILE.BIN with the extension .DLD)\n"
+    "  --screen WxH   the graphics screen the profile was drawn on, in pixels\n"
+    "                 (default 640x350)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
+    "Exit status: 0 when the file was written, 1 when the profile was refused or\n"
+    "the file could not be written, 2 for a wrong command line.\n";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 350;
 constexpr long kLargestScreenSide = 32767;
@@ -94,10 +106,7 @@ int fail(const std::string& name, std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (tolmar::cli::answer_info_option(argc, argv, "tolmar-profile", kHelp)) return 0;
     const std::optional<Options> options = parse_command_line(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);

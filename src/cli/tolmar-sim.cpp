@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware/hardware.h"
+#include "cli/info_options.h"
+#include "hardware/table/controllers.h"
 #include "platform/files.h"
 #include "sim/kinds.h"
 #include "sim/simulator.h"
@@ -23,6 +24,21 @@ using namespace tolmar;
 constexpr const char* kUsage =
     "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
     "                  [--log FILE] [--pace auto|none|BAUD]\n";
+constexpr const char* kHelp =
+    "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
+    "                  [--log FILE] [--pace auto|none|BAUD]\n"
+    "Plays a controller at the far end of a pseudo-terminal and prints the\n"
+    "device to open (as TOLMAR_COM1) as its first line.\n"
+    "  --kind KIND        tx (TX100/TX400 -S5), 8610, 8120 or 8300\n"
+    "  --kind-of HARD.CFG the kind of the hardware code in HARD.CFG, which is\n"
+    "                     written for tx when it does not exist\n"
+    "  --link PATH        make PATH a symbolic link to the device\n"
+    "  --log FILE         log every byte received and sent\n"
+    "  --pace MODE        auto (the line's baud rate, the default), none, or a baud rate\n"
+    "  --help             print this text and exit\n"
+    "  --version          print the version and exit\n"
+    "It ends on SIGTERM, SIGINT or SIGHUP. Exit status: 0 then, 1 when it could\n"
+    "not start, 2 for a wrong command line.\n";
 
 // The kind of the hardware code in a hard.cfg; a missing file is written
 // for the TX100/TX400 first. Codes without a simulated kind give tx.
@@ -47,19 +63,12 @@ std::optional<sim::Kind> kind_of_config(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (cli::answer_info_option(argc, argv, "tolmar-sim", kHelp)) return 0;
     sim::SimulatorOptions options;
     std::optional<sim::Kind> kind;
     std::string config;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::puts("tolmar-sim 3.20");
-            return 0;
-        }
         if (i + 1 >= argc) {
             std::fputs(kUsage, stderr);
             return 2;

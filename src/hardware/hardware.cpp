@@ -1,6 +1,6 @@
 // Hardware selection: the code and the two text buffers held for the whole
-// run, their 82-byte file, the Select Hardware screen, and the availability
-// table that every controller utility consults.
+// run, their 82-byte file, the Select Hardware screen, and the refusal of a
+// utility that the availability table does not allow.
 #include "hardware/hardware.h"
 
 #include <algorithm>
@@ -31,53 +31,7 @@ struct Selection {
     kit::PickList packages;
 } g_selection;
 
-// Hardware code by controller number and software package (-S1, -S2, -S3, -S5).
-constexpr int16_t kCodeTable[4][4] = {{4, 4, 1, 2}, {3, 0, 0, 0}, {1, 0, 0, 0}, {5, 0, 0, 0}};
-constexpr int kPackageS5 = 3;
-constexpr int kPackageS1 = 0;
-
-struct ListEntry {
-    std::string_view label;
-    std::string_view value;
-};
-// By controller number; the number is the digit at offset 18 of the value string.
-constexpr ListEntry kControllers[kControllerCount] = {
-    {"TX100/TX400      ", "TX100/TX400       0"},
-    {"8120/8140 Series ", "8120/8140 Series  1"},
-    {"8300 Series      ", "8300 Series       2"},
-    {"8610/8710 Series ", "8610/8710 Series  3"},
-};
-constexpr ListEntry kPackages[] = {
-    {"-S1 Discrete Speed Control", "-S1 Discrete Speed Control 0"},
-    {"-S2 Indexer               ", "-S2 Indexer                1"},
-    {"-S3 Motion Language       ", "-S3 Motion Language        2"},
-    {"-S5 Orvtek Vavuvo DUVIR   ", "-S5 Orvtek Vavuvo DUVIR    3"},
-};
 constexpr size_t kNumberOffset = 16;  // where the controller number is read from
-
-// The value string and its NUL replace the start of the buffer; what lies
-// behind the NUL stays.
-void copy_value(char* buffer, std::string_view value) {
-    const size_t size = std::min(value.size(), kTextSize - 2);
-    std::memcpy(buffer, value.data(), size);
-    buffer[size] = '\0';
-}
-
-// The start-up content of a text buffer: 39 blanks and a NUL, then the value string.
-void fill_text(char* buffer, std::string_view value) {
-    std::memset(buffer, ' ', kTextSize - 1);
-    buffer[kTextSize - 1] = '\0';
-    copy_value(buffer, value);
-}
-
-ConfigRecord make_record(int16_t code, const char* controller, const char* package) {
-    ConfigRecord record{};
-    record[0] = uint8_t(code & 0xFF);
-    record[1] = uint8_t((code >> 8) & 0xFF);
-    std::memcpy(record.data() + 2, controller, kTextSize);
-    std::memcpy(record.data() + 2 + kTextSize, package, kTextSize);
-    return record;
-}
 
 // The controller number written in the controller text from offset 16, blanks skipped.
 int controller_number() {
@@ -90,32 +44,10 @@ int controller_number() {
     return number < 4 ? number : 0;
 }
 
-bool valid_code(int code) {
-    return code >= kNoHardware && code <= kCode8610;
-}
-
 }  // namespace
-
-int16_t controller_code(int number) {
-    if (number < 0 || number >= kControllerCount) return kNoHardware;
-    return kCodeTable[number][number == 0 ? kPackageS5 : kPackageS1];
-}
-
-ConfigRecord selected_config_record(int number) {
-    char controller[kTextSize];
-    char package[kTextSize];
-    fill_text(controller,
-              kControllers[number >= 0 && number < kControllerCount ? number : 0].value);
-    fill_text(package, kPackages[0].value);
-    return make_record(controller_code(number), controller, package);
-}
 
 int16_t hardware_code() {
     return g_selection.code;
-}
-
-void set_hardware_code(int16_t code) {
-    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
 }
 
 const char* controller_text() {
@@ -129,16 +61,16 @@ void build_hardware_lists() {
     kit::PickList& controllers = g_selection.controllers;
     controllers = {};
     kit::picklist_from_header(controllers, "2 2 8 Controller");
-    for (const ListEntry& entry : kControllers)
+    for (const ListEntry& entry : controller_entries())
         kit::picklist_add(controllers, entry.label, entry.value);
     kit::PickList& packages = g_selection.packages;
     packages = {};
     kit::picklist_from_header(packages, "2 2 5 Software Packages");
-    for (const ListEntry& entry : kPackages)
+    for (const ListEntry& entry : package_entries())
         kit::picklist_add(packages, entry.label, entry.value);
     g_selection.code = kNoHardware;
-    fill_text(g_selection.controller, kControllers[0].value);
-    fill_text(g_selection.package, kPackages[0].value);
+    fill_text_buffer(g_selection.controller, controller_entries().front().value);
+    fill_text_buffer(g_selection.package, package_entries().front().value);
 }
 
 bool read_hardware_config() {
@@ -150,12 +82,10 @@ bool read_hardware_config() {
     }
     // Bytes the file lacks keep their values; bytes past the 82 are ignored.
     uint8_t record[kConfigSize];
-    std::memcpy(record, &g_selection.code, 2);
     std::memcpy(record + 2, g_selection.controller, kTextSize);
     std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
     std::memcpy(record, bytes.data(), std::min(bytes.size(), kConfigSize));
-    const int16_t code = int16_t(record[0] | (record[1] << 8));
-    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
+    g_selection.code = config_code(bytes, g_selection.code);
     std::memcpy(g_selection.controller, record + 2, kTextSize);
     std::memcpy(g_selection.package, record + 2 + kTextSize, kTextSize);
     // Keep both texts NUL-terminated whatever the file held.
@@ -165,7 +95,7 @@ bool read_hardware_config() {
 
 bool write_hardware_config() {
     const ConfigRecord record =
-        make_record(g_selection.code, g_selection.controller, g_selection.package);
+        config_record(g_selection.code, g_selection.controller, g_selection.package);
     if (platform::file_write_binary(kConfigFile, record.data(), record.size())) return true;
     shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                         "Cannot write Hardware Configuration File hard.cfg.");
@@ -198,70 +128,9 @@ int run_select_hardware() {
     return 0;
 }
 
-namespace {
-
-using H = Handling;
-
-struct MatrixRow {
-    Utility utility;
-    Handling by_code[6];  // codes 0 to 5
-    std::string_view title;
-    std::string_view text;
-};
-
-constexpr MatrixRow kMatrix[] = {
-    {Utility::TerminalEmulator,
-     {H::Plain, H::Plain, H::AxisPrefix, H::Plain, H::Plain, H::AxisPrefix},
-     "",
-     ""},
-    {Utility::DownloadProgram,
-     {H::NothingSent, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-      H::VavuvoProtocol},
-     " DOWNLOAD ERROR ",
-     "Download Utility NOT Available for specified Hardware."},
-    {Utility::UploadProgram,
-     {H::NoProtocol, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-      H::VavuvoProtocol},
-     " UPLOAD UTILITY ERROR ",
-     "Upload Utility not available for specified hardware"},
-    {Utility::SaveDriveParameters,
-     {H::Refused, H::Refused, H::Parameters25, H::Refused, H::Refused, H::Parameters19},
-     " ERROR ",
-     " Current hardware mode does NOT support this option "},
-    {Utility::RestoreDriveParameters,
-     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
-     " ERROR ",
-     " Current hardware mode does NOT support this option "},
-    {Utility::SyntaxChecker,
-     {H::ZemoChecker, H::Refused, H::VavuvoChecker, H::ZemoChecker, H::Refused, H::VavuvoChecker},
-     " SYNTAX CHECKER ERROR ",
-     "Syntax checker not available for specified hardware"},
-    {Utility::KeywordTable,
-     {H::TableB, H::TableB, H::TableA, H::TableB, H::TableB, H::TableB},
-     "",
-     ""},
-    {Utility::SelectAxis,
-     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
-     " Axis Configuration ",
-     " Not supported under current Hardware Configuration "},
-};
-
-}  // namespace
-
-Availability availability(Utility utility, int code) {
-    if (!valid_code(code)) code = kNoHardware;
-    for (const MatrixRow& row : kMatrix)
-        if (row.utility == utility) {
-            const Handling handling = row.by_code[code];
-            return handling == H::Refused ? Availability{handling, row.title, row.text}
-                                          : Availability{handling, "", ""};
-        }
-    return {H::Refused, " ERROR ", " Current hardware mode does NOT support this option "};
-}
-
 bool available_or_refuse(Utility utility, Availability& result) {
     result = availability(utility, g_selection.code);
-    if (result.handling != H::Refused) return true;
+    if (result.handling != Handling::Refused) return true;
     shell::show_message(8, shell::kCentred, result.title, result.text);
     return false;
 }

@@ -1,7 +1,7 @@
 // Kind names and their controllers; the codes are read from the hardware table.
 #include "sim/kinds.h"
 
-#include "hardware/hardware.h"
+#include "hardware/table/controllers.h"
 
 namespace tolmar::sim {
 namespace {

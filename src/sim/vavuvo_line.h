@@ -1,25 +1,26 @@
 // The Vavuvo DUVIR command line of a simulated controller, on the syntax
-// checker's own language core: its line input, lexer, program store and
-// commands. Every call into that core goes through this file.
-//
-// The core keeps its state in module globals and writes through the
-// checker seam of syntax/checker.h; this file is the front end behind that
-// seam for the simulator, so there is at most one VavuvoLine in a process
-// and the simulator does not link the toolkit's checker front end.
+// checker's own language core: one check object whose output goes to a
+// reply instead of a listing, fed a typed line at a time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tolmar::basic {
+class BasicCheck;
+}
 
 namespace tolmar::sim {
 
 class VavuvoLine {
   public:
-    // Starts the command line with an empty program store, the keyword table
-    // of the hardware code (2: table A, otherwise table B).
+    // Starts the command line with an empty program store and the keyword
+    // table of the hardware code (2: table A, otherwise table B).
     explicit VavuvoLine(int16_t hardware_code);
+    ~VavuvoLine();
     VavuvoLine(const VavuvoLine&) = delete;
     VavuvoLine& operator=(const VavuvoLine&) = delete;
 
@@ -29,6 +30,10 @@ class VavuvoLine {
     // line ends and without the echo of the typed text; none when it wrote
     // nothing. A line longer than the core's 131 characters is cut there.
     std::vector<std::string> feed(std::string_view line);
+
+  private:
+    std::unique_ptr<basic::BasicCheck> check_;
+    std::string written_;  // what the core wrote for the line being fed
 };
 
 }  // namespace tolmar::sim

@@ -25,37 +25,38 @@ struct Command {
 };
 
 // A signed or plain number at the scanner; none when there is none.
-std::optional<int32_t> scan_operand() {
+std::optional<int32_t> scan_operand(zemo::Scanner& scanner) {
     int32_t sign = 1;
-    if (zemo::zemo_at_sign()) {
-        if (zemo::zemo_token().code == zemo::kCodeMinus) sign = -1;
-        zemo::zemo_next_token();
+    if (zemo::zemo_at_sign(scanner)) {
+        if (zemo::zemo_token(scanner).code == zemo::kCodeMinus) sign = -1;
+        zemo::zemo_next_token(scanner);
     }
-    if (zemo::zemo_token().kind != zemo::kNumber) return std::nullopt;
-    const int32_t value = sign * zemo::zemo_token().code;
-    zemo::zemo_next_token();
+    if (zemo::zemo_token(scanner).kind != zemo::kNumber) return std::nullopt;
+    const int32_t value = sign * zemo::zemo_token(scanner).code;
+    zemo::zemo_next_token(scanner);
     return value;
 }
 
 // One line of the program image: a command and its operands as numbers.
 std::optional<Command> parse_command(const std::string& text) {
     const std::string line = text + "\n";
-    zemo::zemo_load_line(line.c_str());
-    if (zemo::zemo_line_cut() || !zemo::zemo_at_command()) return std::nullopt;
-    const zemo::Keyword& keyword = zemo::keyword_of_code(zemo::zemo_token().code);
+    zemo::Scanner scanner;
+    zemo::zemo_load_line(scanner, line.c_str());
+    if (zemo::zemo_line_cut(scanner) || !zemo::zemo_at_command(scanner)) return std::nullopt;
+    const zemo::Keyword& keyword = zemo::keyword_of_code(zemo::zemo_token(scanner).code);
     Command command{0, std::string(keyword.word), {}};
-    zemo::zemo_next_token();
+    zemo::zemo_next_token(scanner);
     for (const zemo::OperandRule* rule : {&keyword.first, &keyword.second}) {
-        if (zemo::zemo_at_end_of_line()) {
+        if (zemo::zemo_at_end_of_line(scanner)) {
             if (rule->presence == zemo::Presence::kRequired) return std::nullopt;
             break;
         }
         if (rule->presence == zemo::Presence::kNone) return std::nullopt;
-        const std::optional<int32_t> operand = scan_operand();
+        const std::optional<int32_t> operand = scan_operand(scanner);
         if (!operand) return std::nullopt;
         command.operands.push_back(*operand);
     }
-    if (!zemo::zemo_at_end_of_line()) return std::nullopt;
+    if (!zemo::zemo_at_end_of_line(scanner)) return std::nullopt;
     return command;
 }
 
