@@ -48,7 +48,8 @@ TEST_P(SimulatorDialogue, AnswersByteForByte) {
         EXPECT_EQ(line.receive(exchange.answer.size(), kAnswerMs), exchange.answer)
             << "after sending \"" << exchange.sent << "\"";
     }
-    EXPECT_EQ(line.receive_until_quiet(100), "");
+    // Longer than the quiet before a listing.
+    EXPECT_EQ(line.receive_until_quiet(700), "");
 }
 
 const std::string kFree = "FREE\r0 bytes used, 8192 bytes free \r\n";
@@ -66,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"LIST\r", "LIST\r\nOK\r\n"},
                       {"xx\r",
                        "xx\r *** syntax error 17 - Parsing or spelling error *** \r\n"
-                       " *** syntax error 17 - Parsing or spelling error *** \r\n"}}},
+                       " *** syntax error 17 - Parsing or spelling error *** \r\n"},
+                      // 0x03 in the quiet before the listing: no listing follows.
+                      {"10 GOTO 10\r", "10 GOTO 10\r\n"},
+                      {"list\r", "list\r\n"},
+                      {"\x03", "\x03"}}},
         DialogueCase{"TxLineInput",
                      "tx",
                      {{"\r", "\r\n"},
@@ -82,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {"ACCEL.RATE = 250\r", "ACCEL.RATE = 250\r\n"},
                       {"PRINT ACCEL.RATE\r", "PRINT ACCEL.RATE\r250\r\n"},
                       {"PRINT PLGAIN\r", "PRINT PLGAIN\r20\r\n"},
-                      {"ULP\r", "ULP\rVELOCITY PROFILE\r\n:03000000000001FC\r\n"}}},
+                      {"ULP\r", "ULP\rVELOCITY PROFILE\r\n:03000000000001FC\r\n"},
+                      // 0x03 abandons a profile download: commands are answered again.
+                      {"DLP\r", "DLP\r"},
+                      {"\x03", "\x03"},
+                      {"/1\r", "/1\r\n"}}},
         DialogueCase{"Model8610",
                      "8610",
                      {{"PRINT STEPSIZE\r", "PRINT STEPSIZE\r1\r\n"},
