@@ -2,7 +2,6 @@
 // command line, the drive parameters answered to PRINT and set by
 // assignments, axis selection, and on the TX100/TX400 the profile commands
 // ULP and DLP.
-#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -26,6 +25,8 @@ constexpr const char* kUnknownCommand = "syntax error 17";
 constexpr const char* kProfileHeading = "VELOCITY PROFILE";
 constexpr const char* kListingEnd = "OK";
 constexpr const char* kEndOfFileRecord = ":00000001FF";
+// A record of 5 samples has 41 characters; a longer one is cut and so refused.
+constexpr size_t kLongestRecord = 64;
 
 struct Parameter {
     const char* name;
@@ -120,7 +121,8 @@ class VavuvoDialogue : public Dialogue {
             record_ = ":";
         } else if (byte == kLineFeed) {
             end_record();
-        } else if (byte != '\r') {
+        } else if (byte != '\r' && record_.size() < kLongestRecord) {
+            // Beyond the longest record nothing is kept: the record is refused.
             record_ += char(byte);
         }
     }
