@@ -1,6 +1,8 @@
 // Reading and writing the ".BIN" profile file and writing the ".DLD"
 // download file. Both are built whole in memory and written in one go, so a
-// refused profile leaves no file behind and a failed write stops at once.
+// refused profile leaves no file behind; the platform writes them beside the
+// old file and swaps them in only when complete, so a failed write leaves
+// the old file whole.
 #include "profile/profile_files.h"
 
 #include <algorithm>

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "profile/profile_files.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace tolmar::profile {
 namespace {
@@ -102,6 +104,26 @@ TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
+}
+
+// A disk without room for the new download file: the old one stays byte
+// for byte, no temporary is left, and the failure is said.
+TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    const std::string profile = disk.file("MOVE.BIN");
+    const std::string download = disk.file("MOVE.DLD");
+    ASSERT_EQ(save_profile_file(profile, parameters, triangle), ProfileFault::None);
+    const std::string old_download(8461, 'x');
+    ASSERT_TRUE(platform::file_write_binary(download, old_download.data(), old_download.size()));
+    disk.fill_leaving(4);
+    const testing::ToolRun result = run({profile});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, download + ": Cannot Write That File !\n");
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::file_read_binary(download, kept));
+    EXPECT_TRUE(std::string(kept.begin(), kept.end()) == old_download);
+    EXPECT_EQ(disk.listing(), "MOVE.BIN MOVE.DLD filler ");
 }
 
 TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {
