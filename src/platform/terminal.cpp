@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -66,8 +67,10 @@ int64_t now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Gives the terminal back using async-signal-safe calls only, and ends.
+// Gives the terminal back using async-signal-safe calls only, and ends. A
+// file being saved keeps its old contents: its temporary goes.
 [[noreturn]] void restore_and_exit(int signal_number) {
+    remove_open_temporaries();
     ssize_t ignored = write(STDOUT_FILENO, g_restore_bytes, g_restore_length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
