@@ -171,8 +171,12 @@ ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parame
 }
 
 std::string download_file_name(const std::string& profile_file_name) {
-    const size_t kept = profile_file_name.size() >= 4 ? profile_file_name.size() - 4 : 0;
-    return profile_file_name.substr(0, kept) + ".DLD";
+    const size_t slash = profile_file_name.rfind('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = profile_file_name.rfind('.');
+    // A dot that starts the name marks a hidden file, not an extension.
+    const bool has_extension = dot != std::string::npos && dot > name_start;
+    return profile_file_name.substr(0, has_extension ? dot : std::string::npos) + ".DLD";
 }
 
 DownloadRecords download_records(const ProfileParameters& parameters, const PointList& points,

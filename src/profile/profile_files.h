@@ -50,8 +50,9 @@ struct ProfileLoad {
 ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parameters,
                               PointList& points);
 
-// The download file's name for a profile file's: its last four characters
-// replaced by ".DLD".
+// The download file's name for a profile file's, in the same folder: the
+// extension of its last name replaced by ".DLD", or ".DLD" appended when
+// that name has none ("sub/P" gives "sub/P.DLD", "MOVE.BIN" "MOVE.DLD").
 std::string download_file_name(const std::string& profile_file_name);
 
 struct DownloadRecords {

@@ -2,6 +2,7 @@
 // saved profiles: what it writes, prints and exits with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,28 @@ TEST_F(TolmarProfileTest, WritesTheDownloadFileBesideTheProfileAndPrintsTheByteC
     const std::string written = folder.read("MOVE.DLD");
     EXPECT_EQ(written.substr(0, 19), ":030000000B72017F\r\n");
     EXPECT_EQ(written, expected_download(640, 350));
+}
+
+// Without -o the download file goes beside the profile file, in its folder,
+// whatever the profile file's name ends in.
+TEST_F(TolmarProfileTest, TheDownloadFileIsNamedAfterTheProfileInItsFolder) {
+    std::filesystem::create_directory("sub");
+    for (const char* name : {"sub/P", "sub/MOVE.BIN", "sub/two.profile"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(save_profile_file(name, parameters, triangle), ProfileFault::None);
+        const testing::ToolRun result = run({name});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("sub"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MOVE.BIN", "MOVE.DLD", "P", "P.DLD", "two.DLD",
+                                               "two.profile"}));
+    EXPECT_EQ(folder.read("sub/P.DLD"), expected_download(640, 350));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              2);  // MOVE.BIN and sub
 }
 
 TEST_F(TolmarProfileTest, TheOutputNameAndScreenSizeCanBeGiven) {
