@@ -113,7 +113,7 @@ bool read_hardware_config() {
     std::memcpy(record, &g_selection.code, 2);
     std::memcpy(record + 2, g_selection.controller, kTextSize);
     std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
-    std::memcpy(record, bytes.data(), std::min(bytes.size(), kConfigSize));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kConfigSize), record);
     const int16_t code = int16_t(record[0] | (record[1] << 8));
     g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
     std::memcpy(g_selection.controller, record + 2, kTextSize);

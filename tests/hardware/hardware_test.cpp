@@ -118,6 +118,17 @@ TEST_F(HardwareTest, ShortLongAndStrangeFilesAreReadSafely) {
     EXPECT_EQ(std::string(controller_text()).size(), 39u);
 }
 
+// An empty file is read without a message and changes nothing.
+TEST_F(HardwareTest, AnEmptyFileChangesNothing) {
+    store(5, "8610/8710 Series  3");
+    ASSERT_TRUE(read_hardware_config());
+    folder.write("hard.cfg", "");
+    EXPECT_TRUE(read_hardware_config());
+    EXPECT_EQ(hardware_code(), kCode8610);
+    EXPECT_EQ(std::string(controller_text()), "8610/8710 Series  3");
+    EXPECT_EQ(std::string(package_text()), "-S1 Discrete Speed Control 0");
+}
+
 TEST_F(HardwareTest, AFileThatCannotBeWrittenIsSaid) {
     std::filesystem::create_directory("hard.cfg");
     h.keys({kKeyEnter});  // cannot open on entry
