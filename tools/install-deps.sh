@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing the toolkit need,
 # when any is missing. Uses sudo when not run as root.
 set -e
-packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord"
+# clang carries libFuzzer for `make fuzz`.
+packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord clang"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
