@@ -194,9 +194,13 @@ bool AtomicFile::open(const std::string& path) {
 
 bool AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kWriteBlock) return flush_buffer();
-    return true;
+    if (buffer_.size() + bytes.size() < kWriteBlock) {
+        buffer_.append(bytes);
+        return true;
+    }
+    // A full block goes out now; a large piece goes out as it is, uncopied.
+    if (!flush_buffer() || !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
+    return !failed_;
 }
 
 bool AtomicFile::flush_buffer() {
@@ -208,6 +212,7 @@ bool AtomicFile::flush_buffer() {
 bool AtomicFile::commit() {
     if (fd_ < 0) return false;
     bool ok = !failed_ && flush_buffer();
+    buffer_.clear();
     if (temporary_.empty()) {
         ok = ::close(fd_) == 0 && ok;
         fd_ = -1;
