@@ -129,6 +129,15 @@ TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
 }
 
+// A device as the output takes the records itself: a full one is a
+// failure, and it stays the device it was.
+TEST_F(TolmarProfileTest, AFullDeviceAsTheOutputIsAFailure) {
+    const testing::ToolRun full = run({"MOVE.BIN", "-o", "/dev/full"});
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "/dev/full: Cannot Write That File !\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
 // A disk without room for the new download file: the old one stays byte
 // for byte, no temporary is left, and the failure is said.
 TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
