@@ -34,11 +34,13 @@ std::vector<std::string> directory_normal_files(const std::string& dir = ".");
 // A file being replaced, for writers that produce their output bit by bit.
 // open() creates the temporary "." NAME "." and six random characters in the
 // file's own folder (a dot name, which directory_normal_files never lists);
-// write() collects the bytes; commit() writes out the rest, flushes the
+// write() collects the bytes (writing them out 64 KiB at a time, or a larger
+// piece at once); commit() writes out the rest, flushes the
 // temporary to disk and renames it over the file. The replaced file's
 // permissions are kept; a new file gets 0666 less the umask. A path that
 // names a symbolic link replaces the file it points to. A path that is no
-// regular file (a device such as /dev/stdout) is written directly.
+// regular file (a device such as /dev/null or a terminal, a pipe) is
+// written directly.
 // Until commit() the file itself is untouched; abandon(), the destructor
 // and every failure remove the temporary. While it exists the temporary
 // is also listed for remove_open_temporaries().
