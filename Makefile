@@ -38,7 +38,7 @@ run: configure
 	@sh tools/run-demo.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash tools/run-tests.sh $(BUILD) $(JOBS)
 
 bench: build
 	@status=0; for b in $(BUILD)/bench/*_bench; do $$b || status=1; done; exit $$status
