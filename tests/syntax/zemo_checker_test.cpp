@@ -39,6 +39,7 @@ const char* const kMessages[] = {
     "invalid label; duplicate label name exists",
     "invalid program; program image is full (1000 characters)",
     "invalid label; label address is above 999",
+    "invalid label; label table is full (500 labels)",
 };
 
 std::string without_cr(std::string bytes) {
@@ -303,13 +304,17 @@ TEST_F(ZemoTest, ALabelAddressAbove999IsReported) {
 }
 
 TEST_F(ZemoTest, LabelsPastTheTableAreReported) {
+    // Label-only lines leave the image empty, so only the table runs full.
     std::string program;
-    for (int i = 0; i <= 500; ++i)
+    for (int i = 0; i <= 501; ++i)
         program += ":L" + std::to_string(i) + "\n";
     const std::string listing = listing_of(program);
-    EXPECT_EQ(checked->error_count(), 501);
-    EXPECT_NE(listing.find(":L499\n" + listed_message(2) + ":L500\n" + listed_message(14)),
-              std::string::npos);
+    EXPECT_EQ(checked->error_count(), 502);
+    EXPECT_NE(listing.find(":L499\n" + listed_message(2) + ":L500\n" + listed_message(16) +
+                           ":L501\n" + listed_message(16) + "There were 502 "),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find(kMessages[14]), std::string::npos);
 }
 
 class ZemoListingTest : public ZemoTest {
