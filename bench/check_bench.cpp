@@ -3,6 +3,9 @@
 // measured in the same run on the same disk. A check reads each file once
 // and writes a listing about its size, so a check that writes its listing
 // well costs a small multiple of the copy.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +62,10 @@ std::string basic_program(int n) {
     return text;
 }
 
+std::string listing_of(const std::string& source) {
+    return source.substr(0, source.rfind('.')) + ".LST";
+}
+
 double seconds_of(const std::string& program, const std::vector<std::string>& args) {
     const auto started = std::chrono::steady_clock::now();
     const tolmar::testing::ToolRun run = tolmar::testing::run_tool(program, args);
@@ -88,20 +95,30 @@ bool bench(ScratchFolder& folder, const Language& language) {
         source_bytes += text.size();
     }
     const std::string copies = folder.file(std::string("copy.") + language.extension);
-    std::filesystem::create_directory(copies);
     std::vector<std::string> copy_args = files;
     copy_args.push_back(copies);
     std::vector<std::string> check_args{"--hardware", language.code};
     check_args.insert(check_args.end(), files.begin(), files.end());
 
+    // Every round makes its files anew on a quiet disk: the outputs of the
+    // round before are removed and everything written so far is synced, so
+    // that neither command waits for the other's writes.
+    const auto timed = [&](const std::string& program, const std::vector<std::string>& args) {
+        std::filesystem::remove_all(copies);
+        std::filesystem::create_directory(copies);
+        for (const std::string& file : files)
+            std::filesystem::remove(listing_of(file));
+        sync();
+        return seconds_of(program, args);
+    };
     double copy = 1e9, check = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        copy = std::min(copy, seconds_of("/bin/cp", copy_args));
-        check = std::min(check, seconds_of(TOLMAR_CHECK_BINARY, check_args));
+        copy = std::min(copy, timed("/bin/cp", copy_args));
+        check = std::min(check, timed(TOLMAR_CHECK_BINARY, check_args));
     }
     size_t listing_bytes = 0;
     for (const std::string& file : files)
-        listing_bytes += std::filesystem::file_size(file.substr(0, file.rfind('.')) + ".LST");
+        listing_bytes += std::filesystem::file_size(listing_of(file));
     const double ratio = check / copy;
     std::printf(
         "tolmar-check, %d %s files (%zu bytes, listings %zu bytes): %.1f ms, cp %.1f ms, "
