@@ -15,7 +15,10 @@ namespace {
 // line arrives in pieces, each of which counts as a line.
 constexpr size_t kLineBufferSize = 1000;
 
-// The listing file of one check; a failed write is remembered until it closes.
+// The listing file of one check: its bytes are gathered as the check writes
+// them and reach the file at every flush, so that the file holds every
+// complete source line's listing even when the program stops mid-check. A
+// failed write is remembered until it closes.
 class Listing {
   public:
     explicit Listing(const CheckProgress& progress) : progress_(progress) {}
@@ -33,19 +36,26 @@ class Listing {
     // The listing stores a line feed as CR LF, and the window shows it as a
     // carriage return and a new line: the same bytes serve both.
     void write(std::string_view text) {
-        std::string bytes;
+        const size_t start = pending_.size();
         for (char c : text) {
-            if (c == '\n') bytes += '\r';
-            bytes += c;
+            if (c == '\n') pending_ += '\r';
+            pending_ += c;
         }
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-            std::fflush(file_) != 0)
-            write_failed_ = true;
-        if (progress_.listed) progress_.listed(bytes);
+        if (progress_.listed) progress_.listed(std::string_view(pending_).substr(start));
     }
 
-    // False when any write to it failed.
+    // Writes what was gathered since the last flush to the file, at once.
+    void flush() {
+        if (pending_.empty()) return;
+        if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() ||
+            std::fflush(file_) != 0)
+            write_failed_ = true;
+        pending_.clear();
+    }
+
+    // Flushes and closes; false when any write to it failed.
     bool close() {
+        flush();
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         return closed && !write_failed_;
@@ -54,6 +64,7 @@ class Listing {
   private:
     const CheckProgress& progress_;
     std::FILE* file_ = nullptr;
+    std::string pending_;  // written by the check, not yet in the file
     bool write_failed_ = false;
 };
 
@@ -64,12 +75,15 @@ bool is_same_file(const std::string& source, const std::string& listing) {
 }
 
 // Feeds every line of the source to the check, then closes the check with
-// the error total or its finish and "NO ERRORS FOUND".
-void check_lines(platform::TextReader& reader, Check& check, const CheckProgress& progress) {
+// the error total or its finish and "NO ERRORS FOUND". The listing reaches
+// the file after every source line.
+void check_lines(platform::TextReader& reader, Check& check, Listing& listing,
+                 const CheckProgress& progress) {
     uint16_t line_number = 1;
     check.begin();
     for (char line[kLineBufferSize]; read_line_piece(reader, line, sizeof line);) {
         check.check_line(line);
+        listing.flush();
         if (progress.line_checked) progress.line_checked(line_number);
         ++line_number;
     }
@@ -137,7 +151,7 @@ CheckResult check_file_with(const std::string& source, Check& check,
         return {CheckStatus::kListingNotCreated, check.error_count()};
     if (progress.started) progress.started();
     check.set_sink([&listing](std::string_view text) { listing.write(text); });
-    check_lines(reader, check, progress);
+    check_lines(reader, check, listing, progress);
     check.set_sink(nullptr);
     reader.close();
     const CheckStatus status =

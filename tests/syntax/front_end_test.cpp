@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <string>
-
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "syntax/basic/basic_checker.h"
 #include "syntax/zemo/zemo_checker.h"
 
 namespace tolmar::syntax {
@@ -68,6 +68,26 @@ TEST_F(FrontEndTest, TheCallerIsToldTheStartTheListedBytesAndEachLineNumber) {
     // A line of more than 999 characters is checked in two pieces.
     EXPECT_EQ(told, (std::vector<std::string>{"started", "1", "2", "3"}));
     EXPECT_EQ(listed, folder.read("PROG.LST"));
+}
+
+TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLine) {
+    // The Vavuvo DUVIR checker echoes a line one character at a time.
+    folder.write("PROG.BAS", "10 PRINT 1\n20 GOTO 10\nLIST\nPRINT 1 / 0\n");
+    basic::BasicCheck basic(basic::KeywordTable::kA);
+    std::string listed;
+    size_t complete = 0;  // the bytes listed up to the end of the last line checked
+    CheckProgress progress;
+    progress.listed = [&](std::string_view bytes) {
+        EXPECT_EQ(folder.read("PROG.LST"), listed.substr(0, complete)) << "while listing " << bytes;
+        listed += bytes;
+    };
+    progress.line_checked = [&](uint16_t line) {
+        EXPECT_EQ(folder.read("PROG.LST"), listed) << "after line " << line;
+        complete = listed.size();
+    };
+    EXPECT_EQ(check_file_with("PROG.BAS", basic, progress).errors, 1);
+    EXPECT_EQ(folder.read("PROG.LST"), listed);
+    EXPECT_TRUE(listed.ends_with("There were 1 Syntax Errors(s) that were Detected.\r\n"));
 }
 
 TEST_F(FrontEndTest, AnExistingListingIsReplaced) {
