@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,44 @@ TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLine) {
     EXPECT_EQ(check_file_with("PROG.BAS", basic, progress).errors, 1);
     EXPECT_EQ(folder.read("PROG.LST"), listed);
     EXPECT_TRUE(listed.ends_with("There were 1 Syntax Errors(s) that were Detected.\r\n"));
+}
+
+TEST_F(FrontEndTest, AListingThatGrowsPastItsLimitEndsTheCheckThere) {
+    // Every LIST lists the stored lines again.
+    std::string source;
+    for (int line = 10; line <= 200; line += 10)
+        source += std::to_string(line) + " PRINT \"line\" ; INT1\n";
+    for (int i = 0; i < 100; ++i)
+        source += "LIST\n";
+    source += "PRINT 1 / 0\n";
+    folder.write("PROG.BAS", source);
+    basic::BasicCheck unbounded(basic::KeywordTable::kA);
+    std::vector<size_t> listed_after{0};  // the listing's size after each line
+    size_t size = 0;
+    CheckProgress sizes;
+    sizes.listed = [&](std::string_view bytes) { size += bytes.size(); };
+    sizes.line_checked = [&](uint16_t) { listed_after.push_back(size); };
+    ASSERT_EQ(check_file_with("PROG.BAS", unbounded, sizes).status, CheckStatus::kChecked);
+    const std::string whole = folder.read("PROG.LST");
+
+    constexpr size_t kLimit = 20000;
+    ASSERT_GT(whole.size(), 2 * kLimit);
+    const auto reaching = std::ranges::find_if(listed_after, [](size_t n) { return n > kLimit; });
+    basic::BasicCheck bounded(basic::KeywordTable::kA);
+    std::string listed;
+    uint16_t last_line = 0;
+    CheckProgress progress;
+    progress.listed = [&](std::string_view bytes) { listed += bytes; };
+    progress.line_checked = [&](uint16_t line) { last_line = line; };
+    const CheckResult result = check_file_with("PROG.BAS", bounded, progress, kLimit);
+    EXPECT_EQ(result.status, CheckStatus::kListingTooLarge);
+    EXPECT_EQ(result.errors, 0);  // the division by zero was never reached
+    EXPECT_EQ(folder.read("PROG.LST"), whole.substr(0, kLimit));
+    EXPECT_EQ(listed, whole.substr(0, kLimit));
+    // The check ended with the line that took the listing past its limit.
+    EXPECT_EQ(last_line, reaching - listed_after.begin());
+    EXPECT_EQ(check_status_text(result.status),
+              "Output (List) File became too large (64 MiB); checking stopped.");
 }
 
 TEST_F(FrontEndTest, AnExistingListingIsReplaced) {
