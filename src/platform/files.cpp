@@ -159,9 +159,10 @@ AtomicFile::~AtomicFile() {
     abandon();
 }
 
-bool AtomicFile::open(const std::string& path) {
+bool AtomicFile::open(const std::string& path, bool synced) {
     abandon();
     failed_ = false;
+    synced_ = synced;
     target_ = path;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
@@ -199,11 +200,12 @@ bool AtomicFile::write(std::string_view bytes) {
         return true;
     }
     // A full block goes out now; a large piece goes out as it is, uncopied.
-    if (!flush_buffer() || !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
+    if (!flush() || !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
     return !failed_;
 }
 
-bool AtomicFile::flush_buffer() {
+bool AtomicFile::flush() {
+    if (fd_ < 0 || failed_) return false;
     if (!write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
     buffer_.clear();
     return !failed_;
@@ -211,14 +213,14 @@ bool AtomicFile::flush_buffer() {
 
 bool AtomicFile::commit() {
     if (fd_ < 0) return false;
-    bool ok = !failed_ && flush_buffer();
+    bool ok = !failed_ && flush();
     buffer_.clear();
     if (temporary_.empty()) {
         ok = ::close(fd_) == 0 && ok;
         fd_ = -1;
         return ok;
     }
-    ok = ok && ::fsync(fd_) == 0;
+    ok = ok && (!synced_ || ::fsync(fd_) == 0);
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;

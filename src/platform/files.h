@@ -53,11 +53,16 @@ class AtomicFile {
 
     // False when the temporary cannot be created (folder missing or not
     // writable, disk full); nothing is left then. Abandons a file still open.
-    bool open(const std::string& path);
+    // With synced false the new file is renamed into place without waiting
+    // for the disk, for output that is made again whenever it is needed.
+    bool open(const std::string& path, bool synced = true);
     bool is_open() const { return fd_ >= 0; }
     // False once any write failed or when not open; the file then can no
     // longer be committed and later writes do nothing.
     bool write(std::string_view bytes);
+    // Puts what write has buffered into the temporary now, so that it is on
+    // disk even if the program stops; false once any write failed.
+    bool flush();
     // True when the new file is in place. False when a write, the flush,
     // the close or the rename failed: the old file stays, the temporary goes.
     // The object is closed either way.
@@ -66,7 +71,6 @@ class AtomicFile {
     void abandon();
 
   private:
-    bool flush_buffer();
     void close_and_remove();
 
     std::string target_;
@@ -75,6 +79,7 @@ class AtomicFile {
     int fd_ = -1;
     int registry_slot_ = -1;
     bool failed_ = false;
+    bool synced_ = true;
 };
 
 // Removes every temporary of an AtomicFile that is open now. Uses only

@@ -23,16 +23,14 @@ constexpr size_t kLineBufferSize = 1000;
 class Listing {
   public:
     Listing(const CheckProgress& progress, uintmax_t limit) : progress_(progress), limit_(limit) {}
-    ~Listing() {
-        if (file_) std::fclose(file_);
-    }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
 
-    bool create(const std::string& name) {
-        file_ = std::fopen(name.c_str(), "wb");
-        return file_ != nullptr;
-    }
+    // The listing replaces an older one only when it is complete: until
+    // then it grows in a temporary beside it. Any check makes it again, so
+    // it does not wait for the disk, which keeps a batch check of many
+    // files about as fast as copying them.
+    bool create(const std::string& name) { return file_.open(name, false); }
 
     // The listing stores a line feed as CR LF, and the window shows it as a
     // carriage return and a new line: the same bytes serve both.
@@ -56,9 +54,7 @@ class Listing {
     // Writes what was gathered since the last flush to the file, at once.
     void flush() {
         if (pending_.empty()) return;
-        if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() ||
-            std::fflush(file_) != 0)
-            write_failed_ = true;
+        if (!file_.write(pending_) || !file_.flush()) write_failed_ = true;
         pending_.clear();
     }
 
@@ -68,15 +64,13 @@ class Listing {
     // Flushes and closes; false when any write to it failed.
     bool close() {
         flush();
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        return closed && !write_failed_;
+        return file_.commit() && !write_failed_;
     }
 
   private:
     const CheckProgress& progress_;
     const uintmax_t limit_;
-    std::FILE* file_ = nullptr;
+    platform::AtomicFile file_;
     std::string pending_;  // written by the check, not yet in the file
     uintmax_t size_ = 0;   // of the listing, pending bytes included
     bool too_large_ = false;

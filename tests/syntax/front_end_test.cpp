@@ -71,23 +71,37 @@ TEST_F(FrontEndTest, TheCallerIsToldTheStartTheListedBytesAndEachLineNumber) {
     EXPECT_EQ(listed, folder.read("PROG.LST"));
 }
 
-TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLine) {
+// The listing being written: the one temporary beside the old listing.
+std::string growing_listing(const ScratchFolder& folder) {
+    std::string found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().starts_with(".PROG.LST.")) {
+            EXPECT_TRUE(found.empty()) << "a second temporary";
+            found = folder.read(entry.path().filename().string());
+        }
+    return found;
+}
+
+TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLineAndReplacesTheOldOneAtTheEnd) {
     // The Vavuvo DUVIR checker echoes a line one character at a time.
     folder.write("PROG.BAS", "10 PRINT 1\n20 GOTO 10\nLIST\nPRINT 1 / 0\n");
+    folder.write("PROG.LST", "the last check's listing");
     basic::BasicCheck basic(basic::KeywordTable::kA);
     std::string listed;
     size_t complete = 0;  // the bytes listed up to the end of the last line checked
     CheckProgress progress;
     progress.listed = [&](std::string_view bytes) {
-        EXPECT_EQ(folder.read("PROG.LST"), listed.substr(0, complete)) << "while listing " << bytes;
+        EXPECT_EQ(growing_listing(folder), listed.substr(0, complete)) << "while listing " << bytes;
         listed += bytes;
     };
     progress.line_checked = [&](uint16_t line) {
-        EXPECT_EQ(folder.read("PROG.LST"), listed) << "after line " << line;
+        EXPECT_EQ(growing_listing(folder), listed) << "after line " << line;
+        EXPECT_EQ(folder.read("PROG.LST"), "the last check's listing");
         complete = listed.size();
     };
     EXPECT_EQ(check_file_with("PROG.BAS", basic, progress).errors, 1);
     EXPECT_EQ(folder.read("PROG.LST"), listed);
+    EXPECT_EQ(growing_listing(folder), "");
     EXPECT_TRUE(listed.ends_with("There were 1 Syntax Errors(s) that were Detected.\r\n"));
 }
 
