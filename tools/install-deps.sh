@@ -5,7 +5,8 @@
 # debootstrap makes the clean machine the package is tried on in CI. Uses
 # sudo when not run as root.
 set -e
-packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord"
+# clang carries libFuzzer for `make fuzz`.
+packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord clang"
 packages="$packages man-db groff-base dpkg-dev debootstrap"
 missing=""
 for p in $packages; do

@@ -12,18 +12,21 @@ cp "$build"/share/* "$demo"/
 cp -n data/samples/* "$demo"/ 2>/dev/null || true
 cd "$demo"
 
-rm -f sim.out
-"$build/tolmar-sim" --kind-of hard.cfg --link COM1 --log sim.log >sim.out 2>sim.err &
+# The simulator's own files stay out of the demo folder, whose files the
+# toolkit's file picker lists.
+out="$build/sim.out" err="$build/sim.err"
+rm -f "$out"
+"$build/tolmar-sim" --kind-of hard.cfg --link COM1 --log "$build/sim.log" >"$out" 2>"$err" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM HUP
 
 # Its first line, the device, says it is ready; give it five seconds.
 tries=50
-while [ ! -s sim.out ]; do
+while [ ! -s "$out" ]; do
     if ! kill -0 "$sim" 2>/dev/null || [ "$tries" -eq 0 ]; then
         echo "The controller simulator did not start:" >&2
-        cat sim.err >&2
+        cat "$err" >&2
         exit 1
     fi
     tries=$((tries - 1))
