@@ -5,6 +5,7 @@
 #include <span>
 
 #include "hardware/hardware.h"
+#include "hardware/table/drive_parameters.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/kit/form.h"
@@ -14,18 +15,6 @@
 #include "shell/file_picker.h"
 
 namespace tolmar::utilities {
-
-const std::array<std::string_view, 25> kCode2Parameters = {
-    "ACCEL.RATE",  "CURR.LIMIT", "CYCLE.COUNT", "DACGAIN",       "DIR",
-    "DWELL.TIME",  "ENCODER",    "FEEDBACK",    "GO.FUNC",       "HMPOS.OFFSET",
-    "HOME.ACTIVE", "INDEX.DIST", "JOG.SPEED",   "MAX.DECEL",     "PLGAIN",
-    "PLIGAIN",     "PREDEF.INP", "PREDEF.OUT",  "PWR.ON.ENABLE", "PWR.ON.OUTPUTS",
-    "RATIO",       "RMT.START",  "RUN.SPEED",   "FFGAIN",        "WAIT.TIME"};
-const std::array<std::string_view, 19> kCode5Parameters = {
-    "ACCEL.RATE",   "CYCLE.COUNT", "DIR",           "DWELL.TIME",     "GO.FUNC",
-    "HMPOS.OFFSET", "HOME.ACTIVE", "INDEX.DIST",    "JOG.SPEED",      "MAX.DECEL",
-    "PREDEF.INP",   "PREDEF.OUT",  "PWR.ON.ENABLE", "PWR.ON.OUTPUTS", "RMT.START",
-    "RUN.SPEED",    "WAIT.TIME",   "MIN.SPEED",     "STEPSIZE"};
 
 namespace {
 
@@ -44,9 +33,9 @@ bool parameter_list(std::span<const std::string_view>& list) {
     if (!hardware::available_or_refuse(hardware::Utility::SaveDriveParameters, handling))
         return false;
     if (handling.handling == hardware::Handling::Parameters19)
-        list = kCode5Parameters;
+        list = hardware::kCode5Parameters;
     else
-        list = kCode2Parameters;
+        list = hardware::kCode2Parameters;
     return true;
 }
 

@@ -17,10 +17,6 @@ struct ConfigurationFileName {
     std::string name = "DRIVE.PRM";
 };
 
-// The parameters of hardware code 2 (25) and code 5 (19), in the order saved.
-extern const std::array<std::string_view, 25> kCode2Parameters;
-extern const std::array<std::string_view, 19> kCode5Parameters;
-
 // The value kept from a controller's answer to PRINT: its digits and dots,
 // a dot only after a kept byte or right before a digit, and a minus sign
 // only in front of the number (so -5 and .5 keep their meaning). Every other

@@ -3,6 +3,8 @@
 // name entry, the refusals; and the answer filter as a table.
 #include "utilities/drive_parameters.h"
 
+#include "hardware/table/drive_parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,8 +83,9 @@ TEST_F(DriveParametersTest, SavingWritesEveryParameterOfTheCodeInOrder) {
         EXPECT_EQ(h.keys_left(), 0u);
 
         std::string expected, sent = "\x03\x03";
-        const auto names = kind.count == 25 ? std::span<const std::string_view>(kCode2Parameters)
-                                            : std::span<const std::string_view>(kCode5Parameters);
+        const auto names = kind.count == 25
+                               ? std::span<const std::string_view>(hardware::kCode2Parameters)
+                               : std::span<const std::string_view>(hardware::kCode5Parameters);
         for (std::string_view name : names) {
             const std::string value = drive("PRINT " + std::string(name)).first;
             expected += std::string(name) + " = " + value.substr(1, value.size() - 3) + "\r\n";
