@@ -86,8 +86,9 @@ int save_drive_parameters(const ConfigurationFileName& file) {
     if (file.name.find_first_not_of(' ') == std::string::npos) return 1;
     std::span<const std::string_view> list;
     if (!parameter_list(list)) return 0;
-    std::FILE* out = std::fopen(file.name.c_str(), "wb");
-    if (!out) {
+    // The new file replaces an old one only once it is whole.
+    platform::AtomicFile out;
+    if (!out.open(file.name)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred,
                             " Error Creating Configuration File ", file.name);
         return 1;
@@ -106,11 +107,16 @@ int save_drive_parameters(const ConfigurationFileName& file) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, "Debug", answer.text());
         // Text mode: the line ends with CR LF on disk.
         const std::string line = std::string(name) + " = " + answer.text() + "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out);
+        out.write(line);
     }
-    std::fclose(out);
+    const bool written = out.commit();
     serial::comm_flush_input();
     shell::close_notice();
+    if (!written) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred,
+                            " Error Writing Configuration File ", file.name);
+        return 1;
+    }
     return 0;
 }
 

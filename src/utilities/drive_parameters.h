@@ -43,7 +43,9 @@ int ask_configuration_file_name(ConfigurationFileName& file);
 // list with PRINT and writes the answers to the file (replaced), showing
 // each in a "Debug" message. Returns 1 when the name is blank (no message)
 // or the file cannot be created (" Error Creating Configuration File "),
-// else 0; another hardware code is refused (" ERROR ") with nothing sent.
+// and when writing it failed (" Error Writing Configuration File "; an old
+// file of the name is then left as it was), else 0; another hardware code
+// is refused (" ERROR ") with nothing sent.
 int save_drive_parameters(const ConfigurationFileName& file);
 
 // Sends every line of the file, its line feed included, then CR, with a

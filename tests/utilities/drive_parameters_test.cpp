@@ -3,15 +3,16 @@
 // name entry, the refusals; and the answer filter as a table.
 #include "utilities/drive_parameters.h"
 
-#include "hardware/table/drive_parameters.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <span>
 
+#include "hardware/table/drive_parameters.h"
+#include "platform/files.h"
 #include "support/pty_harness.h"
+#include "support/small_disk.h"
 #include "utilities/utility_test.h"
 
 namespace tolmar::utilities {
@@ -98,6 +99,24 @@ TEST_F(DriveParametersTest, SavingWritesEveryParameterOfTheCodeInOrder) {
     }
     EXPECT_NE(folder.read("DRIVE.PRM").find("DIR = -1\r\n"), std::string::npos);
     EXPECT_NE(folder.read("DRIVE.PRM").find("MIN.SPEED = .5\r\n"), std::string::npos);
+}
+
+TEST_F(DriveParametersTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    start(hardware::kCode8610, drive);
+    file.name = disk.file("DRIVE.PRM");
+    ASSERT_TRUE(platform::file_write_text(file.name, "ACCEL.RATE = 7\n"));
+    disk.fill_leaving(0);
+    for (size_t i = 0; i < hardware::kCode5Parameters.size(); ++i)
+        enter_when_shown("Debug");
+    h.key_when([] { return Headless::shows("Error Writing Configuration File"); }, kKeyEnter);
+    EXPECT_EQ(save_drive_parameters(file), 1);
+    EXPECT_EQ(h.keys_left(), 0u);
+    std::string kept;
+    ASSERT_TRUE(platform::file_read_text(file.name, kept));
+    EXPECT_EQ(kept, "ACCEL.RATE = 7\n");
+    EXPECT_EQ(disk.listing(), "DRIVE.PRM filler ");
 }
 
 TEST_F(DriveParametersTest, RestoringSendsEachLineWithItsLfThenCrAndOneMoreCr) {
