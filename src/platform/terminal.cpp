@@ -19,6 +19,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,6 +52,7 @@ struct TerminalState {
     uint64_t generation = 0;
     bool mono = false;
     bool too_small = false;
+    bool picture = false;  // a picture owns the terminal: the text screen waits
     int cursor_visibility = -1;
     KeyDecoder decoder;
     struct sigaction old_actions[std::size(kHandledSignals)];
@@ -202,13 +204,17 @@ Look colour_look(uint8_t attr) {
     return look;
 }
 
-void put_cell(int row, int col, Cell cell) {
-    const wchar_t text[2] = {wchar_t(cp437_to_unicode(cell.ch)), 0};
-    const Look look = state().mono ? mono_look(cell.attr) : colour_look(cell.attr);
+void put_glyph(int row, int col, char32_t glyph, uint8_t attr) {
+    const wchar_t text[2] = {wchar_t(glyph), 0};
+    const Look look = state().mono ? mono_look(attr) : colour_look(attr);
     cchar_t shown;
     setcchar(&shown, text, look.attrs, look.pair, nullptr);
     // The bottom-right cell of the terminal reports ERR although it is drawn.
     mvadd_wch(row, col, &shown);
+}
+
+void put_cell(int row, int col, Cell cell) {
+    put_glyph(row, col, cp437_to_unicode(cell.ch), cell.attr);
 }
 
 void set_cursor_visibility(int visibility) {
@@ -359,7 +365,7 @@ void terminal_refresh() {
     TerminalState& s = state();
     if (!s.open) return;
     take_resize();
-    if (s.too_small) return;
+    if (s.too_small || s.picture) return;
     const bool mono = !s.colours || screen_video_mode() == kVideoModeMono;
     if (mono != s.mono) s.shadow_valid = false;
     if (s.shadow_valid && s.generation == screen_generation()) return;
@@ -384,6 +390,78 @@ void terminal_refresh() {
 
 void terminal_beep() {
     if (state().open) beep();
+}
+
+bool terminal_is_open() {
+    return state().open;
+}
+
+std::optional<std::string> terminal_query(std::string_view request, char final_byte,
+                                          int timeout_ms) {
+    TerminalState& s = state();
+    if (!s.open) return std::nullopt;
+    refresh();
+    std::fwrite(request.data(), 1, request.size(), stdout);
+    std::fflush(stdout);
+    std::string received;
+    const int64_t deadline = now_ms() + timeout_ms;
+    std::optional<std::string> answer;
+    while (!answer) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, int(left)) <= 0) continue;
+        char bytes[256];
+        const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count <= 0) break;
+        received.append(bytes, size_t(count));
+        // The answer: ESC [, then parameter bytes only, then the final byte.
+        for (size_t start = received.find("\x1b["); start != std::string::npos && !answer;
+             start = received.find("\x1b[", start + 1)) {
+            size_t end = start + 2;
+            while (end < received.size() && std::strchr("0123456789;?>", received[end]) != nullptr)
+                ++end;
+            if (end < received.size() && received[end] == final_byte) {
+                answer = received.substr(start, end + 1 - start);
+                received.erase(start, end + 1 - start);
+            }
+        }
+    }
+    if (!received.empty()) s.decoder.feed(received.data(), received.size(), now_ms());
+    return answer;
+}
+
+void terminal_begin_picture() {
+    TerminalState& s = state();
+    if (!s.open) return;
+    s.picture = true;
+    erase();
+    set_cursor_visibility(0);
+    refresh();
+}
+
+void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr) {
+    if (state().open) put_glyph(row, col, glyph, attr);
+}
+
+void terminal_show_picture_cells() {
+    if (state().open) refresh();
+}
+
+void terminal_write_picture_bytes(std::string_view bytes) {
+    if (!state().open) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+void terminal_end_picture() {
+    TerminalState& s = state();
+    if (!s.open) return;
+    s.picture = false;
+    s.shadow_valid = false;
+    s.cursor_visibility = -1;
+    erase();
+    clearok(curscr, TRUE);
 }
 
 }  // namespace tolmar::platform
