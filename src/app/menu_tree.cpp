@@ -9,6 +9,7 @@
 #include "editor/front_end.h"
 #include "hardware/hardware.h"
 #include "platform/kit/kit.h"
+#include "profile/designer/profile_designer.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/checkers/syntax_checker.h"
@@ -84,7 +85,8 @@ void build_main_menu() {
          item("^Init Serial Port", 'i', run_init_serial_port, kItemHide | kItemRedraw),
          separator("skip a line"),
          item("   De^Lete File", 'l', action<run_delete_file>, kItemRedraw),
-         separator("skip a line"), item(" ^Velocity Profile ", 'v', not_available_yet, 0)});
+         separator("skip a line"),
+         item(" ^Velocity Profile ", 'v', action<designer::run_profile_designer>, 0)});
 }
 
 void build_init_port_menu() {
