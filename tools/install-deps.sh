@@ -1,8 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing the toolkit need,
-# when any is missing. Uses sudo when not run as root.
+# Installs the Debian packages that building, testing and packaging the
+# toolkit need, when any is missing: man-db and groff-base render the manual
+# pages in the tests, dpkg-dev gives the package its dependencies, and
+# debootstrap makes the clean machine the package is tried on in CI. Uses
+# sudo when not run as root.
 set -e
-packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev libgmock-dev srecord libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
+packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord"
+packages="$packages libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
+packages="$packages man-db groff-base dpkg-dev debootstrap"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -12,7 +12,7 @@
 #include "profile/designer/profile_designer.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 
 namespace tolmar::app {
 

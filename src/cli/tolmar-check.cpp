@@ -4,6 +4,7 @@
 // summary line per file goes to the standard output.
 //
 //   tolmar-check [--hardware N] FILE...
+//   tolmar-check --help | --version
 //
 // Without --hardware the code comes from "hard.cfg" in the current
 // directory, else 0. Exit status: 0 when no file had syntax errors, 1 when
@@ -15,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware/hardware.h"
+#include "cli/info_options.h"
+#include "hardware/table/availability.h"
 #include "platform/files.h"
 #include "syntax/checkers/syntax_checker.h"
 
@@ -32,8 +34,21 @@ struct Arguments {
     std::vector<std::string> files;
 };
 
+constexpr const char* kUsage = "usage: tolmar-check [--hardware N] FILE...\n";
+constexpr const char* kHelp =
+    "usage: tolmar-check [--hardware N] FILE...\n"
+    "Checks controller program files as the toolkit's Syntax Checker does. Each\n"
+    "FILE's listing is written beside it, named with the extension .LST, and one\n"
+    "summary line per file is printed.\n"
+    "  --hardware N  the hardware code, 0 to 5 (default: the one in hard.cfg of\n"
+    "                the current directory, else 0)\n"
+    "  --help        print this text and exit\n"
+    "  --version     print the version and exit\n"
+    "Exit status: 0 when no file had errors, 1 when some had, 2 when a file could\n"
+    "not be read or its listing not written, or the command line was refused.\n";
+
 int usage() {
-    std::fputs("usage: tolmar-check [--hardware N] FILE...\n", stderr);
+    std::fputs(kUsage, stderr);
     return kFailed;
 }
 
@@ -58,24 +73,23 @@ bool parse_arguments(int argc, char** argv, Arguments& arguments) {
     return !arguments.files.empty();
 }
 
-// The code of "hard.cfg" in the current directory, or 0 without one. The
-// file is only read when it is there, so no message window is ever shown.
+// The code of "hard.cfg" in the current directory, or 0 without one.
 int configured_code() {
-    if (!platform::file_exists("hard.cfg") || !hardware::read_hardware_config()) return 0;
-    return hardware::hardware_code();
+    std::vector<uint8_t> record;
+    if (!platform::file_read_binary("hard.cfg", record)) return hardware::kNoHardware;
+    return hardware::config_code(record, hardware::kNoHardware);
 }
 
 // Checks one file and prints its summary line; returns its exit status.
-int check_one(const std::string& file, int mode) {
-    syntax::set_error_count(0);
-    const syntax::CheckStatus status = syntax::check_file(file, mode);
+int check_one(const std::string& file, int mode, basic::KeywordTable keywords) {
+    const syntax::CheckResult checked = syntax::check_file(file, mode, keywords).result;
     std::string summary(syntax::kNoErrorsText);
     int result = kNoErrors;
-    if (status != syntax::CheckStatus::kChecked) {
-        summary = syntax::check_status_text(status);
+    if (checked.status != syntax::CheckStatus::kChecked) {
+        summary = syntax::check_status_text(checked.status);
         result = kFailed;
-    } else if (syntax::error_count() != 0) {
-        summary = syntax::error_total_text(syntax::error_count());
+    } else if (checked.errors != 0) {
+        summary = syntax::error_total_text(checked.errors);
         result = kSyntaxErrors;
     }
     std::printf("%s: %s\n", file.c_str(), summary.c_str());
@@ -85,10 +99,10 @@ int check_one(const std::string& file, int mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (cli::answer_info_option(argc, argv, "tolmar-check", kHelp)) return 0;
     Arguments arguments;
     if (!parse_arguments(argc, argv, arguments)) return usage();
     const int code = arguments.code >= 0 ? arguments.code : configured_code();
-    hardware::set_hardware_code(int16_t(code));  // the keyword table follows it
     const int mode = syntax::checker_mode(code);
     if (mode < 0) {
         const hardware::Availability refusal =
@@ -96,9 +110,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", std::string(refusal.text).c_str());
         return kFailed;
     }
-    syntax::set_check_shown(false);
     int status = kNoErrors;
     for (const std::string& file : arguments.files)
-        status = std::max(status, check_one(file, mode));
+        status = std::max(status, check_one(file, mode, syntax::keyword_table(code)));
     return status;
 }

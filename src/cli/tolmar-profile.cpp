@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_options.h"
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/png_file.h"
@@ -33,6 +34,19 @@ using namespace tolmar::profile;
 
 constexpr const char* kUsage =
     "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n";
+constexpr const char* kHelp =
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n"
+    "Writes the download file of a saved velocity profile and prints its byte\n"
+    "count, or draws the profile's graph into a PNG file.\n"
+    "  -o FILE.DLD    the download file (default: FILE.BIN with the extension .DLD)\n"
+    "  --png FILE.PNG the graph as the profile editor shows it on reopening\n"
+    "  --screen WxH   the graphics screen the profile was drawn on, in pixels\n"
+    "                 (default 640x350)\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
+    "Exit status: 0 when the file was written, 1 when the profile was refused,\n"
+    "no console font was found or the file could not be written, 2 for a wrong\n"
+    "command line.\n";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 350;
 constexpr long kLargestScreenSide = 32767;
@@ -132,10 +146,7 @@ int draw_png(const Options& options, const PlotRectangle& plot, const ProfilePar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
+    if (tolmar::cli::answer_info_option(argc, argv, "tolmar-profile", kHelp)) return 0;
     const std::optional<Options> options = parse_command_line(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);

@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/kit.h"
+#include "platform/terminal.h"
 
 namespace tolmar::editor {
 
@@ -95,15 +96,17 @@ void delete_line(Editor& editor) {
 }
 
 // A line break at column 0 goes, one further right becomes a space that
-// joins the next line, and the paragraph is wrapped again.
+// joins the next line, and the paragraph is wrapped again. A forced break
+// always goes: it stands for no character, so joining adds none.
 void delete_character(Editor& editor) {
     TextBuffer& text = editor.text;
     if (editor.cursor >= text.length) return;
-    if (!is_line_break(text.at(editor.cursor))) {
+    const uint8_t byte = text.at(editor.cursor);
+    if (!is_line_break(byte)) {
         text_remove(text, editor.cursor, 1);
         return;
     }
-    if (column_of(text, editor.cursor) == 0)
+    if (byte == kForcedBreak || column_of(text, editor.cursor) == 0)
         text_remove(text, editor.cursor, 1);
     else
         text.bytes[size_t(editor.cursor)] = ' ';
@@ -182,6 +185,14 @@ const CommandRow* find_command(const Editor& editor, int key) {
     return &kCommands[found - editor.key_table.begin()];
 }
 
+// Bytes the text uses for its own marks, which a typed character cannot be
+// (the keyboard gives 0x8A for an e grave and 0xA0 for an a acute): taken
+// in, they would act as a mark and the letter would vanish from the text.
+// The end-of-text byte likewise.
+bool is_refused_byte(uint8_t byte) {
+    return is_soft_break(byte) || byte == kSoftSpace || byte == kEndOfText;
+}
+
 // The cursor stands where typing inserts whatever the mode: on a line break
 // or on the end of text.
 bool on_line_end(const Editor& editor) {
@@ -243,7 +254,10 @@ bool run_movement(Editor& editor, int key) {
 
 void enter_character(Editor& editor, int key) {
     const auto ch = uint8_t(key & 0xFF);
-    if (ch == kEndOfText) return;  // the end-of-text byte stays the only one
+    if (is_refused_byte(ch)) {
+        platform::terminal_beep();
+        return;
+    }
     TextBuffer& text = editor.text;
     const int start = line_start(text, editor.cursor);
     if (ch != kHardBreak && line_end(text, start) - start >= editor.width - 1) {

@@ -20,7 +20,9 @@ bool run_movement(Editor& editor, int key);
 
 // Enters the low 8 bits of the key at the cursor: inserted, or written over
 // the character at the cursor in overwrite mode. A line that has grown too
-// long is wrapped first. A full buffer shows "Edit buffer is full".
+// long is wrapped first. A full buffer shows "Edit buffer is full". A byte
+// the text keeps for its marks (0x0D, 0x1A, 0x8A, 0xA0) rings the bell and
+// leaves the text as it was.
 void enter_character(Editor& editor, int key);
 
 // The text from the block anchor to the cursor, both ends included (never

@@ -94,6 +94,10 @@ struct Editor {
     std::unique_ptr<uint8_t[]> scrap;  // the last block copied or cut
     int scrap_length = 0;
     KeyTable key_table = kDefaultKeyTable;
+    // Where the last search put the cursor and what it looked for, so that
+    // the same search again moves on to the next match.
+    int search_found = -1;
+    std::string search_found_text;
 };
 
 // A callback gets the editor and returns a number (see EditorCallbacks).
@@ -126,21 +130,22 @@ int editor_destroy(Editor* editor);
 
 // Reads the file into the text at the cursor: tabs become four spaces,
 // carriage returns and soft spaces are dropped, 0x8D before a line feed
-// makes a soft break, and a 0x1A byte ends the file. A file that does not
-// exist is offered for creation. Returns 0, or -1 with error code 17 when
-// the file did not fit (the part that fits is loaded), 23 when the user
-// declined the new file, 19 when it exists but cannot be read, 16 for a
-// record that is not a live editor.
+// makes a soft break (in place of a space before it, else a forced break),
+// and a 0x1A that is the file's last byte is left out (saving writes it);
+// any other 0x1A is text. A file that does not exist is offered for
+// creation. Returns 0, or -1 with error code 17 when the file did not fit
+// (the part that fits is loaded), 23 when the user declined the new file,
+// 19 when it exists but cannot be read, 16 for a record that is not a live
+// editor.
 int editor_load(Editor* editor, const std::string& name);
 
 // Replaces the file by the text, then a final 0x1A byte: in plain-file mode
 // every line break is written as 0x0A, otherwise a soft break as space,
-// 0x8D, 0x0A and a hard break as 0x0D, 0x0A. The new text goes to a
-// temporary file in the same folder that is renamed over the old one, which
-// keeps its permissions. Soft breaks become hard breaks in the buffer.
-// Returns 0; 1 when the " SAVE FILE " window cannot be opened (nothing is
-// written); -1 with error code 18 when the file cannot be written, or 16
-// for a record that is not a live editor.
+// 0x8D, 0x0A (a forced one without the space) and a hard break as 0x0D,
+// 0x0A. The new text goes to a temporary file in the same folder that is
+// renamed over the old one, which keeps its permissions. Soft breaks become hard breaks in the
+// buffer. Returns 0; 1 when the " SAVE FILE " window cannot be opened (nothing is written); -1 with
+// error code 18 when the file cannot be written, or 16 for a record that is not a live editor.
 int editor_save(Editor* editor, const std::string& name);
 
 // The edit loop: runs until Esc or a stop request. Sets changed to true

@@ -31,6 +31,13 @@ struct LoadedBytes {
     bool truncated = false;
 };
 
+bool at_end_of_file(std::FILE* file) {
+    const int next = std::getc(file);
+    if (next == EOF) return true;
+    std::ungetc(next, file);
+    return false;
+}
+
 LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
     LoadedBytes loaded;
     const auto store = [&](uint8_t byte) {
@@ -39,7 +46,10 @@ LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
     };
     for (;;) {
         const int c = std::getc(file);
-        if (c == EOF || c == kEndOfText) break;
+        if (c == EOF) break;
+        // Only a file's last byte can be the end-of-text mark that saving
+        // writes; a 0x1A anywhere else is a character of the text.
+        if (c == kEndOfText && at_end_of_file(file)) break;
         if (length >= capacity) {
             loaded.truncated = true;
             break;
@@ -58,11 +68,12 @@ LoadedBytes read_for_text(std::FILE* file, int length, int capacity) {
                     if (next != EOF) std::ungetc(next, file);
                     break;
                 }
-                // The soft break stands where the space before it was.
+                // The soft break stands where the space before it was; with
+                // no space before it, it replaced nothing: a forced break.
                 if (!loaded.bytes.empty() && loaded.bytes.back() == ' ')
                     loaded.bytes.back() = kSoftBreak;
                 else
-                    store(kSoftBreak);
+                    store(kForcedBreak);
                 break;
             }
             default:
@@ -99,13 +110,17 @@ bool ask_create_file(const std::string& name) {
 
 // The bytes of the file that holds the text.
 std::string file_image(const TextBuffer& text, bool plain_file) {
+    // A break at a blank keeps its blank before the mark; a forced break has none.
     static const std::string kSoftBreakInFile{' ', char(kSoftBreakMark), '\n'};
+    static const std::string kForcedBreakInFile{char(kSoftBreakMark), '\n'};
     std::string image;
     image.reserve(size_t(text.length) + 1);
     for (const char c : text_view(text)) {
         const auto byte = uint8_t(c);
         if (byte == kSoftBreak)
             image += plain_file ? "\n" : kSoftBreakInFile;
+        else if (byte == kForcedBreak)
+            image += plain_file ? "\n" : kForcedBreakInFile;
         else if (byte == kHardBreak)
             image += plain_file ? "\n" : "\r\n";
         else
@@ -117,7 +132,7 @@ std::string file_image(const TextBuffer& text, bool plain_file) {
 
 void harden_soft_breaks(TextBuffer& text) {
     for (int i = 0; i < text.length; ++i)
-        if (text.at(i) == kSoftBreak) text.bytes[size_t(i)] = kHardBreak;
+        if (is_soft_break(text.at(i))) text.bytes[size_t(i)] = kHardBreak;
 }
 
 bool write_all(int fd, const std::string& bytes) {

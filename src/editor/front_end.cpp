@@ -136,8 +136,9 @@ std::string save_failure_text(const std::string& name) {
 }
 
 // Asks for the name to save to, offering the file's own, and saves. Returns
-// true when done (saved, or Esc in the name field), false when the file
-// could not be written: the user has been told and the text is kept.
+// true when saved; false, with the text kept, after Esc in the name field
+// (the user goes back to editing) or when the file could not be written
+// (the user has been told).
 bool save_text(Editor& main, const std::string& name) {
     shell::open_notice(kDefaultRow, kCentred, " Save File ",
                        "Save to the Filename:                ");
@@ -152,15 +153,15 @@ bool save_text(Editor& main, const std::string& name) {
                        std::string(width, 'X'));
     const int key = kit::form_run(form, notice);
     shell::close_notice();
-    if (key == kKeyEsc) return true;
+    if (key == kKeyEsc) return false;
     const std::string target = shell::entered_name(field.data());
     if (editor_save(&main, target) == 0) return true;
     shell::show_message(kDefaultRow, kCentred, " EDITOR ERROR ", save_failure_text(target));
     return false;
 }
 
-// Runs the main editor until the user leaves it with Abort, Save or Esc in
-// the save name field.
+// Runs the main editor until the user leaves it with Abort or a save that
+// was written; anything else goes back to editing.
 void edit_until_exit(Editor& main, const std::string& name) {
     for (;;) {
         const int key = edit_again(main);

@@ -33,7 +33,8 @@ BlockRange marked_range(const Editor& editor) {
 }
 
 // Lets the user edit the search text in a one-row window over the editor's
-// first text row. Returns false when the field was left with Esc.
+// first text row. Returns false when the field was left with Esc; what was
+// typed is still kept, to be offered by the next search.
 bool ask_search_text(const Editor& editor) {
     const int width = std::max(1, kit::window_cols(editor.window) - kSearchFieldMargin);
     const kit::Rect outer = kit::window_outer(editor.window);
@@ -50,9 +51,8 @@ bool ask_search_text(const Editor& editor) {
     const int key = kit::form_run(form, prompt);
     kit::window_close(prompt);
     kit::window_set_current(editor.window);
-    if (key == platform::kKeyEsc) return false;
     g_search_text = shell::entered_name(field.data());
-    return true;
+    return key != platform::kKeyEsc;
 }
 
 }  // namespace
@@ -79,13 +79,18 @@ void mark_block(Editor& editor) {
 
 void search_text(Editor& editor) {
     if (!ask_search_text(editor) || g_search_text.empty()) return;
-    const int found = text_find(editor.text, editor.cursor, g_search_text);
+    // On the match this search found last time, start one further.
+    const bool repeated =
+        editor.cursor == editor.search_found && g_search_text == editor.search_found_text;
+    const int found = text_find(editor.text, editor.cursor + (repeated ? 1 : 0), g_search_text);
     if (found < 0) {
         kit::warning_beep();
         return;
     }
     const int row = cursor_row(editor);
     editor.cursor = found;
+    editor.search_found = found;
+    editor.search_found_text = g_search_text;
     keep_cursor_at_row(editor, row);
 }
 

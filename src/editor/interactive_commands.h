@@ -11,8 +11,11 @@ namespace tolmar::editor {
 void mark_block(Editor& editor);
 
 // Alt-S: asks for the text and moves the cursor to its first place from the
-// cursor on; the kit's warning beep when it is not found. Esc in the field
-// leaves the cursor and the previous search text as they were.
+// cursor on, or from one after the cursor when the cursor stands on the
+// match of the same text that the last search found (so repeating the
+// search walks through the matches); the kit's warning beep when it is not
+// found. Esc in the field leaves the cursor where it was; the text typed
+// there is offered by the next search.
 void search_text(Editor& editor);
 
 }  // namespace tolmar::editor

@@ -18,7 +18,11 @@ bool text_allocate(TextBuffer& text, int capacity) {
 }
 
 bool is_line_break(uint8_t byte) {
-    return byte == kHardBreak || byte == kSoftBreak;
+    return byte == kHardBreak || is_soft_break(byte);
+}
+
+bool is_soft_break(uint8_t byte) {
+    return byte == kSoftBreak || byte == kForcedBreak;
 }
 
 bool is_blank(uint8_t byte) {

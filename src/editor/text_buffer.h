@@ -1,8 +1,11 @@
 // The text buffer of an editor: one fixed block of capacity + 16 bytes
 // whose text ends with the end-of-text byte 0x1A. Inside the text 0x0A is a
-// hard line break (the end of a paragraph), 0x8A a soft line break made by
-// word wrap, 0xA0 a soft space made by justification. Everything here works
-// on byte offsets from the buffer's start and never touches a screen.
+// hard line break (the end of a paragraph), 0x8A a soft line break that word
+// wrap put in place of a blank, 0x0D a forced break that word wrap put into
+// a line with no blank to break at (it stands for no character at all), and
+// 0xA0 a soft space made by justification. The length ends the text, not
+// the byte: a 0x1A inside it is a character. Everything here works on byte
+// offsets from the buffer's start and never touches a screen.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,9 @@ namespace tolmar::editor {
 
 constexpr uint8_t kHardBreak = 0x0A;
 constexpr uint8_t kSoftBreak = 0x8A;
+// Carriage returns never reach the text (loading drops them, Enter is a
+// command), so the byte is free to mark a break that replaced nothing.
+constexpr uint8_t kForcedBreak = 0x0D;
 constexpr uint8_t kSoftSpace = 0xA0;
 constexpr uint8_t kEndOfText = 0x1A;
 // Bytes the block holds beyond its capacity.
@@ -31,6 +37,8 @@ struct TextBuffer {
 bool text_allocate(TextBuffer& text, int capacity);
 
 bool is_line_break(uint8_t byte);
+// A line break made by word wrap: at a blank or forced.
+bool is_soft_break(uint8_t byte);
 // A space or a soft space.
 bool is_blank(uint8_t byte);
 

@@ -27,6 +27,13 @@ void remove_soft_spaces(TextBuffer& text, int start, int& cursor) {
     }
 }
 
+// Where the line from start to end would end without the blanks it ends with.
+int end_without_blanks(const TextBuffer& text, int start, int end) {
+    while (end > start && text.at(end - 1) == ' ')
+        --end;
+    return end;
+}
+
 // The offsets of the words of the line that follow a run of spaces (the
 // first word of the line excepted).
 std::vector<int> words_after_gaps(const TextBuffer& text, int start, int end) {
@@ -65,9 +72,18 @@ int wrap_line(TextBuffer& text, int start, int width, int& cursor) {
     for (;;) {
         remove_soft_spaces(text, start, cursor);
         const int end = line_end(text, start);
-        if (end - start < width - 1) {
-            if (end == text.length || text.at(end) != kSoftBreak) return -1;
-            text.bytes[size_t(end)] = ' ';  // take in the next line of the paragraph
+        const bool ends_paragraph = end == text.length || text.at(end) == kHardBreak;
+        // Blanks that end a paragraph take no room: a break among them would
+        // only leave an empty line behind, and the blanks stay where they are.
+        const int used = ends_paragraph ? end_without_blanks(text, start, end) : end;
+        if (used - start < width - 1) {
+            if (ends_paragraph) return -1;
+            // Take in the next line of the paragraph: a break at a blank
+            // gives the blank back, a forced break adds nothing.
+            if (text.at(end) == kSoftBreak)
+                text.bytes[size_t(end)] = ' ';
+            else
+                remove_byte(text, end, cursor);
             continue;
         }
         const int limit = start + width - 2;
@@ -81,7 +97,7 @@ int wrap_line(TextBuffer& text, int start, int width, int& cursor) {
             return space + 1;
         }
         if (text_room(text) == 0) return -1;
-        insert_byte(text, limit, kSoftBreak, cursor);
+        insert_byte(text, limit, kForcedBreak, cursor);
         return limit + 1;
     }
 }
@@ -100,7 +116,7 @@ void wrap_text(TextBuffer& text, int width, int& cursor) {
 
 void justify_paragraph(TextBuffer& text, int start, int width, int& cursor) {
     for (int line = start; line >= 0;) {
-        if (text.at(line_end(text, line)) != kSoftBreak) return;
+        if (!is_soft_break(text.at(line_end(text, line)))) return;
         if (!justify_line(text, line, width, cursor)) return;
         line = next_line(text, line);
     }

@@ -1,8 +1,9 @@
 // Word wrap over a text buffer: breaking a line that is too long for the
-// window at a space (it becomes a soft break), filling a short line from the
-// next one of its paragraph, and justification with soft spaces. A line fits
-// when it holds fewer than width - 1 characters. The cursor offset is
-// carried through every change so it stays on the same character.
+// window at a space (it becomes a soft break) or, with no space, by a forced
+// break, filling a short line from the next one of its paragraph, and
+// justification with soft spaces. A line fits when it holds fewer than
+// width - 1 characters. The cursor offset is carried through every change
+// so it stays on the same character.
 #pragma once
 
 #include "editor/text_buffer.h"
@@ -13,10 +14,13 @@ namespace tolmar::editor {
 constexpr int kNarrowestWrapWidth = 3;
 
 // The line break step for the line starting at start: soft spaces go, a
-// short line ending in a soft break takes in the next line, a long one is
-// broken at the first space of the last run of spaces before column
+// short line ending in a soft break takes in the next line (a break at a
+// blank turns back into that blank, a forced break is taken out), a long
+// one is broken at the first space of the last run of spaces before column
 // width - 2. A line without such a space is broken after width - 2
-// characters by a new soft break, or left long when the buffer is full.
+// characters by a new forced break, or left long when the buffer is full.
+// Blanks that end a paragraph do not count: a line too long only by them
+// stays as it is.
 // Returns the start of the next line of the same paragraph when the line
 // was broken, -1 when it ends its paragraph (or stays long).
 int wrap_line(TextBuffer& text, int start, int width, int& cursor);

@@ -1,6 +1,6 @@
 // Hardware selection: the code and the two text buffers held for the whole
-// run, their 82-byte file, the Select Hardware screen, and the availability
-// table that every controller utility consults.
+// run, their 82-byte file, the Select Hardware screen, and the refusal of a
+// utility that the availability table does not allow.
 #include "hardware/hardware.h"
 
 #include <algorithm>
@@ -60,18 +60,10 @@ int controller_number() {
     return number < 4 ? number : 0;
 }
 
-bool valid_code(int code) {
-    return code >= kNoHardware && code <= kCode8610;
-}
-
 }  // namespace
 
 int16_t hardware_code() {
     return g_selection.code;
-}
-
-void set_hardware_code(int16_t code) {
-    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
 }
 
 const char* controller_text() {
@@ -110,12 +102,10 @@ bool read_hardware_config() {
     }
     // Bytes the file lacks keep their values; bytes past the 82 are ignored.
     uint8_t record[kConfigSize];
-    std::memcpy(record, &g_selection.code, 2);
     std::memcpy(record + 2, g_selection.controller, kTextSize);
     std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
     std::memcpy(record, bytes.data(), std::min(bytes.size(), kConfigSize));
-    const int16_t code = int16_t(record[0] | (record[1] << 8));
-    g_selection.code = valid_code(code) ? code : int16_t(kNoHardware);
+    g_selection.code = config_code(bytes, g_selection.code);
     std::memcpy(g_selection.controller, record + 2, kTextSize);
     std::memcpy(g_selection.package, record + 2 + kTextSize, kTextSize);
     // Keep both texts NUL-terminated whatever the file held.
@@ -161,70 +151,9 @@ int run_select_hardware() {
     return 0;
 }
 
-namespace {
-
-using H = Handling;
-
-struct MatrixRow {
-    Utility utility;
-    Handling by_code[6];  // codes 0 to 5
-    std::string_view title;
-    std::string_view text;
-};
-
-constexpr MatrixRow kMatrix[] = {
-    {Utility::TerminalEmulator,
-     {H::Plain, H::Plain, H::AxisPrefix, H::Plain, H::Plain, H::AxisPrefix},
-     "",
-     ""},
-    {Utility::DownloadProgram,
-     {H::NothingSent, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-      H::VavuvoProtocol},
-     " DOWNLOAD ERROR ",
-     "Download Utility NOT Available for specified Hardware."},
-    {Utility::UploadProgram,
-     {H::NoProtocol, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-      H::VavuvoProtocol},
-     " UPLOAD UTILITY ERROR ",
-     "Upload Utility not available for specified hardware"},
-    {Utility::SaveDriveParameters,
-     {H::Refused, H::Refused, H::Parameters25, H::Refused, H::Refused, H::Parameters19},
-     " ERROR ",
-     " Current hardware mode does NOT support this option "},
-    {Utility::RestoreDriveParameters,
-     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
-     " ERROR ",
-     " Current hardware mode does NOT support this option "},
-    {Utility::SyntaxChecker,
-     {H::ZemoChecker, H::Refused, H::VavuvoChecker, H::ZemoChecker, H::Refused, H::VavuvoChecker},
-     " SYNTAX CHECKER ERROR ",
-     "Syntax checker not available for specified hardware"},
-    {Utility::KeywordTable,
-     {H::TableB, H::TableB, H::TableA, H::TableB, H::TableB, H::TableB},
-     "",
-     ""},
-    {Utility::SelectAxis,
-     {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain},
-     " Axis Configuration ",
-     " Not supported under current Hardware Configuration "},
-};
-
-}  // namespace
-
-Availability availability(Utility utility, int code) {
-    if (!valid_code(code)) code = kNoHardware;
-    for (const MatrixRow& row : kMatrix)
-        if (row.utility == utility) {
-            const Handling handling = row.by_code[code];
-            return handling == H::Refused ? Availability{handling, row.title, row.text}
-                                          : Availability{handling, "", ""};
-        }
-    return {H::Refused, " ERROR ", " Current hardware mode does NOT support this option "};
-}
-
 bool available_or_refuse(Utility utility, Availability& result) {
     result = availability(utility, g_selection.code);
-    if (result.handling != H::Refused) return true;
+    if (result.handling != Handling::Refused) return true;
     shell::show_message(8, shell::kCentred, result.title, result.text);
     return false;
 }

@@ -27,6 +27,9 @@ constexpr size_t kPaddedLength = 79;
 constexpr size_t kDisplayNameLength = 12;
 
 char g_name_buffer[kNameBufferSize];
+// Whether the buffer holds a name exactly as the list gave it: such a name
+// keeps its trailing blanks, which a Linux file name may have.
+bool g_name_picked = false;
 
 void blank_name_buffer() {
     std::memset(g_name_buffer, ' ', kPaddedLength);
@@ -70,11 +73,16 @@ const char* pick_file_name() {
     const int key = kit::form_run(form, kit::window_current());
     close_notice();
     kit::picklist_reset_keys();
+    // A typed name is blank-padded to the field's length, a picked one ends
+    // where the listed name does.
+    g_name_picked = std::any_of(list.entries.begin(), list.entries.end(),
+                                [](const auto& entry) { return entry.value == g_name_buffer; });
     return key == kKeyEsc ? nullptr : g_name_buffer;
 }
 
 std::string entered_name(const char* buffer) {
     std::string name(buffer);
+    if (buffer == g_name_buffer && g_name_picked) return name;
     name.erase(name.find_last_not_of(' ') + 1);
     return name;
 }

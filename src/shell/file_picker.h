@@ -28,7 +28,8 @@ bool is_excluded_file(std::string_view name);
 // no file at all.
 const char* pick_file_name();
 
-// The name in a picker buffer: its text up to the NUL, without trailing blanks.
+// The name in a picker buffer: its text up to the NUL. A name picked from
+// the list is exactly the directory's; a typed one loses its trailing blanks.
 std::string entered_name(const char* buffer);
 
 // The Delete File utility: asks for names and deletes each after a

@@ -119,15 +119,20 @@ std::string executable_path() {
 }
 
 std::vector<std::string> data_folders(const std::string& executable_path) {
-    // Folder prefixes, each empty or ending in "/".
+    // Folder prefixes, each empty or ending in "/". Every folder but the
+    // current directory comes from the executable's own folder, so a copied
+    // or moved installation finds its files and nothing installed elsewhere
+    // is ever read.
     std::vector<std::string> folders{""};
     const size_t slash = executable_path.rfind('/');
     if (slash != std::string::npos) {
         const std::string folder = executable_path.substr(0, slash + 1);
         folders.push_back(folder);
         folders.push_back(folder + "share/");
+        const std::filesystem::path installed =
+            std::filesystem::path(folder + TOLMAR_DATA_FROM_BIN).lexically_normal();
+        folders.push_back(installed.string());
     }
-    folders.push_back(std::string(TOLMAR_DATA_DIR) + "/");
     return folders;
 }
 

@@ -28,8 +28,10 @@ platform::TextReader& help_text_file();
 std::string executable_path();
 
 // The folders searched for the toolkit's data files, in order: the current
-// directory, the executable's folder, its "share" subfolder, then the
-// installed data folder. Each is empty or ends in "/".
+// directory, the executable's folder, its "share" subfolder (the build
+// tree), then the data folder of an installation seen from the executable
+// ("../share/tolmar/" beside "bin"). Each is empty or ends in "/"; an
+// executable path without a folder gives the current directory alone.
 std::vector<std::string> data_folders(const std::string& executable_path);
 
 // The first of the data folders that holds the file, joined with its name;

@@ -1,19 +1,19 @@
-// The syntax checker front end: feeds a source file line by line to a
-// checker, writes what the checker reports into the listing file beside the
-// source, and (in the toolkit) shows it in the "Checking" window with the
-// running line number and ends with the summary message.
+// The checking core's front end: feeds a source file line by line (in
+// pieces of at most 999 characters) to a check, writes everything the check
+// reports into the listing file beside the source, adds the closing lines,
+// and returns how far it got with the error count. It shows nothing: the
+// screen side (syntax/screen) follows a check through CheckProgress and
+// shows the result's messages.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "syntax/checker.h"
+#include "syntax/check.h"
 
-namespace tolmar::kit {
-struct Window;
-}
 namespace tolmar::platform {
 class TextReader;
 }
@@ -28,15 +28,27 @@ enum class CheckStatus {
     kListingNotWritten,  // a write to the listing failed; the listing is incomplete
 };
 
-// The toolkit's text for a status that is a failure; empty for kChecked.
+struct CheckResult {
+    CheckStatus status = CheckStatus::kChecked;
+    int16_t errors = 0;  // the error count at the end of the check
+};
+
+// The text of a status that is a failure, for " SYNTAX CHECKER ERROR ";
+// empty for kChecked.
 std::string_view check_status_text(CheckStatus status);
 // "There were %i Syntax Errors(s) that were Detected." with the count.
 std::string error_total_text(int16_t count);
 constexpr std::string_view kNoErrorsText = "No Syntax Error(s) were Detected.";
 
-// Whether a check shows its window, the line number and its messages (the
-// toolkit, the default) or writes nothing but the listing (the batch checker).
-void set_check_shown(bool shown);
+// What a caller may follow while a file is checked; every member may be empty.
+struct CheckProgress {
+    // Both files are open and the check is about to begin.
+    std::function<void()> started;
+    // Every byte written to the listing, as written (a line feed as CR LF).
+    std::function<void(std::string_view bytes)> listed;
+    // The line with this number (from 1) has just been checked.
+    std::function<void(uint16_t line_number)> line_checked;
+};
 
 // The source name cut at its last "." (or, without one, at its last blank)
 // with ".LST" after it; a name with neither gets ".LST" appended. Only the
@@ -49,14 +61,14 @@ std::string listing_file_name(std::string_view source);
 // listings reads its lines the same way.
 bool read_line_piece(platform::TextReader& reader, char* line, size_t size);
 
-// Checks the file with the checker: everything the checker reports is in
-// the listing, on the screen and in the error count. A failure to open the
-// source or create the listing is shown (" SYNTAX CHECKER ERROR ") and
-// returned; the check itself always reads the whole file.
-CheckStatus check_file_with(const std::string& source, const Checker& checker);
-
-// Writes the error total to the listing, shows it over the checking window
-// and, after Enter, closes that window.
-void report_error_total(kit::Window* window);
+// Checks the source with the check: begin, every line, then (only when no
+// error was counted) finish; ends the listing with the error-total line or
+// with "\n" and "NO ERRORS FOUND\n". The check's sink is the listing (and
+// progress.listed) for the time of the call and is cleared afterwards.
+// kSourceNotOpened leaves no listing; kListingNotCreated when the listing
+// cannot be created or would replace the source; kListingNotWritten when a
+// write to the listing failed, the file having been checked all the same.
+CheckResult check_file_with(const std::string& source, Check& check,
+                            const CheckProgress& progress = {});
 
 }  // namespace tolmar::syntax

@@ -201,11 +201,15 @@ TEST_F(MainMenuTest, MenusHaveTheirTabledGeometry) {
     run_to_exit();
 }
 
+// Every folder searched lies inside an empty scratch folder, whatever is
+// installed on the machine.
 TEST(StartUp, StopsWithoutTheHelpFiles) {
     EXPECT_EXIT(
         {
+            testing::ScratchFolder folder(testing::ScratchFolder::kEmpty);
+            folder.enter();
             Headless h;
-            start_up(1, "/nonexistent/tolmar");
+            start_up(1, folder.file("bin/tolmar").c_str());
         },
         ::testing::ExitedWithCode(1), "");
 }

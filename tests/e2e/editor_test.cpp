@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/toolkit_test.h"
@@ -49,6 +50,69 @@ TEST_F(EditorItem, TypesIntoAFileAndSavesIt) {
     wait_at(1, 1, "X10 PRINT 1");
     leave_saving();
     EXPECT_EQ(folder_.read("PROG.BAS"), "X10 PRINT 1\n\x1A");
+}
+
+TEST_F(EditorItem, LettersThatShareAByteWithTheBuffersMarksAreRefusedWithTheBell) {
+    folder_.write("PROG.BAS", "abc\n");
+    open("PROG.BAS");
+    wait_for("Free:19996 Ins");
+    term_.send_text("\u00E8\u00E1X");  // CP437 0x8A and 0xA0, then a letter it takes
+    wait_at(1, 1, "Xabc ");
+    EXPECT_EQ(term_.bells(), 2);
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "Xabc\n\x1A");
+}
+
+TEST_F(EditorItem, EscInTheSaveNameFieldGoesBackToEditing) {
+    folder_.write("PROG.BAS", "ab\n");
+    open("PROG.BAS");
+    wait_for("Free:19997 Ins");
+    term_.send_text("x");
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_for(" Exiting Editor ");
+    term_.send_text("S");
+    wait_for("Save to the Filename:");
+    const std::optional<ScreenPos> field = term_.find_text("Save to the Filename:");
+    ASSERT_TRUE(field);
+    term_.send_key(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(term_.wait_for_text_gone(field->row, field->col, "Save", kWaitMs))
+        << term_.screen_text();
+    term_.send_text("y");
+    wait_at(1, 1, "xyab");
+    EXPECT_EQ(folder_.read("PROG.BAS"), "ab\n");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "xyab\n\x1A");
+}
+
+std::string repeated(int count, const std::string& part) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+TEST_F(EditorItem, TypingIntoALineWithoutSpacesAddsNoSpaces) {
+    const std::string line = repeated(6, "0123456789ABCDEF");
+    folder_.write("PROG.BAS", line + "\n");
+    open("PROG.BAS");
+    wait_for("Free:19902 Ins");  // 97 characters and the break put in at column 77
+    term_.send_text("xyz");
+    press(10);
+    wait_for("Line:  3 Col: 1 Free:19899 Ins");
+    leave_saving();
+    const std::string typed = "xyz" + line;
+    EXPECT_EQ(folder_.read("PROG.BAS"), typed.substr(0, 76) + "\n" + typed.substr(76) + "\n\x1A");
+}
+
+TEST_F(EditorItem, TypingBeforeABlankThatEndsALineAddsNoLine) {
+    const std::string line = repeated(7, "abcdefghi ");
+    folder_.write("PROG.BAS", line + "\nsecond\n");
+    open("PROG.BAS");
+    wait_for("Free:19922 Ins");
+    term_.send_text("12345678");
+    wait_for("Line:  1 Col: 9 Free:19914 Ins");
+    leave_saving();
+    EXPECT_EQ(folder_.read("PROG.BAS"), "12345678" + line + "\nsecond\n\x1A");
 }
 
 TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {

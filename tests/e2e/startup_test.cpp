@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -407,8 +408,11 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TolmarColours,
                          CaseName());
 
 TEST(TolmarWithoutHelpFiles, StopsWithTerminalError) {
+    // In a bin folder of its own, every folder the copy searches lies inside
+    // the scratch folder, whatever is installed on the machine.
     ScratchFolder folder(ScratchFolder::kEmpty);
-    std::string binary = folder.copy_in(kTolmarBinary, "tolmar");
+    std::filesystem::create_directory(folder.file("bin"));
+    std::string binary = folder.copy_in(kTolmarBinary, "bin/tolmar");
     PtyTerminal term;
     ASSERT_TRUE(term.start(Launch({binary}, folder.path()))) << term.error();
     int status = -1;

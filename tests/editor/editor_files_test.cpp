@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor_bench.h"
@@ -35,17 +36,20 @@ const LoadCase kLoadCases[] = {
     {"MarkedLineFeedAfterASpaceIsASoftBreakInItsPlace", "abc \x8D\ndef\n", 100, 0,
      "abc\x8A"
      "def\n"},
-    {"MarkedLineFeedWithoutASpaceAddsASoftBreak", "abc\x8D\ndef\n", 100, 0,
-     "abc\x8A"
+    {"MarkedLineFeedWithoutASpaceAddsAForcedBreak", "abc\x8D\ndef\n", 100, 0,
+     "abc\x0D"
      "def\n"},
     {"TheMarkAloneIsDropped",
      "a\x8D"
      "b\n",
      100, 0, "ab\n"},
-    {"TheEndOfFileByteEndsTheText",
+    {"AnEndOfTextByteInsideTheFileIsText",
      "ab\n\x1A"
      "cd",
-     100, 0, "ab\n"},
+     100, 0,
+     "ab\n\x1A"
+     "cd"},
+    {"OnlyTheFilesLastEndOfTextByteIsLeftOut", "ab\x1A\x1A", 100, 0, "ab\x1A"},
     {"AFileOfTheCapacityFits", "abcde", 5, 0, "abcde"},
     {"AFileOfTheCapacityWithItsEndByteFits", "abcde\x1A", 5, 0, "abcde"},
     {"ALongerFileLoadsItsBeginning", "abcdefg", 5, -1, "abcde"},
@@ -100,16 +104,104 @@ TEST(EditorFiles, ABreakMadeByWrapIsSavedAsARealLineBreakInAPlainFile) {
     EXPECT_EQ(bench.text(), "aaaa bbbb cccc\ndddd eeee\n");  // the break is a hard one now
 }
 
+// Keys typed into a plain file in the 20-column window, which breaks a line
+// of 19 characters or more, and the file that saving then gives.
+struct TypedCase {
+    std::string name;
+    std::string file;
+    std::vector<int> keys;
+    std::string saved;
+};
+
+const std::string kSpaceless = "abcdefghijklmnopqrstuvwxyz\n";
+const std::vector<int> kEightDels(8, kKeyDel);
+
+template <class... Parts>
+std::vector<int> keys_of(Parts... parts) {
+    std::vector<int> keys;
+    (keys.insert(keys.end(), std::begin(parts), std::end(parts)), ...);
+    return keys;
+}
+
+const TypedCase kTypedCases[] = {
+    {"SpacelessLineTypedIntoAndF10",
+     kSpaceless,
+     {kKeyIns, 'x', 'y', 'z', kKeyF10},
+     "xyzabcdefghijklmno\npqrstuvwxyz\n\x1A"},
+    {"SpacelessLineShortenedAndF10", kSpaceless, keys_of(kEightDels, std::vector{kKeyF10}),
+     "ijklmnopqrstuvwxyz\n\x1A"},
+    {"SpacelessLineDelOnTheBreak", kSpaceless,
+     keys_of(std::vector{kKeyEnd, kKeyDel, kKeyCtrlPgUp}, kEightDels, std::vector{kKeyF10}),
+     "ijklmnopqrstuvwxyz\n\x1A"},
+    {"SpacelessLineBackspaceAfterTheBreak", kSpaceless,
+     keys_of(std::vector{kKeyDown, kKeyBackspace, kKeyCtrlPgUp}, kEightDels, std::vector{kKeyF10}),
+     "ijklmnopqrstuvwxyz\n\x1A"},
+    {"ABlankEndingALineNeedsNoRoom",
+     "abcdefghijklmnopqr \nsecond\n",
+     {},
+     "abcdefghijklmnopqr \nsecond\n\x1A"},
+    {"TypingBeforeATrailingBlank",
+     "abcdefghi abcdefg \nsecond\n",
+     {kKeyIns, 'x', 'y'},
+     "xyabcdefghi abcdefg \nsecond\n\x1A"},
+    {"TypingBeforeATrailingBlankAndF10",
+     "abcdefghi abcdefg \nsecond\n",
+     {kKeyIns, 'x', 'y', kKeyF10},
+     "xyabcdefghi\nabcdefg \nsecond\n\x1A"},
+    {"TypingBeforeTrailingBlanks",
+     "abcdefghi abcd    \nsecond\n",
+     {kKeyIns, 'x', 'y', 'z'},
+     "xyzabcdefghi abcd    \nsecond\n\x1A"},
+};
+
+class TypedAndSaved : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedAndSaved, GivesBackExactlyTheCharactersTyped) {
+    const TypedCase& c = GetParam();
+    EditorBench bench;
+    Editor& editor = bench.open(c.file);
+    editor.plain_file = true;
+    bench.edit(c.keys);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedAndSaved, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(EditorFiles, TypingIntoALineWithoutSpacesTakesOneCharacterOfRoomPerKey) {
+    EditorBench bench;
+    Editor& editor = bench.open(kSpaceless);
+    bench.edit({});
+    const int free_before = editor_free(editor);
+    bench.edit({kKeyIns, 'x', 'y', 'z', kKeyF10});
+    EXPECT_EQ(editor_free(editor), free_before - 3);
+}
+
+TEST(EditorFiles, AFileWithAnEndOfTextByteInsideIsLoadedAndSavedWhole) {
+    std::string file;
+    for (int i = 0; i < 64; ++i)
+        file += "line " + std::to_string(100 + i) + " of text\n";
+    file[28] = '\x1A';
+    EditorBench bench;
+    Editor& editor = bench.open(file, 2000, 78, 23);
+    editor.plain_file = true;
+    EXPECT_EQ(editor.text.length, int(file.size()));
+    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(bench.folder.read("out.txt"), file + "\x1A");
+}
+
 TEST(EditorFiles, OtherwiseSoftBreaksAreMarkedAndHardBreaksGetACarriageReturn) {
     EditorBench bench;
-    Editor& editor = bench.open("abc \x8D\ndef\nghi");
+    Editor& editor = bench.open("abc \x8D\ndef\ngh\x8D\nij");
     EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
-    EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\nghi\x1A");
+    EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\ngh\x8D\nij\x1A");
     Editor* again = editor_create(0, 0, 6, 21, 100);
     EXPECT_EQ(editor_load(again, "out.txt"), 0);
     EXPECT_EQ(std::string(text_view(again->text)),
               "abc\x8A"
-              "def\nghi");
+              "def\ngh\x0D"
+              "ij");
     editor_destroy(again);
 }
 

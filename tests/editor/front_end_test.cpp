@@ -122,11 +122,20 @@ TEST_F(EditorFrontEnd, EscWithoutAChangeStillAsksAndCancelGoesBackToTheSamePlace
     EXPECT_EQ(folder.read("PROG.BAS"), "ab\ncd\n");
 }
 
-TEST_F(EditorFrontEnd, EscInTheNameFieldLeavesWithoutSavingOrAskingAgain) {
+TEST_F(EditorFrontEnd, EscInTheNameFieldGoesBackToEditingWithNothingLost) {
     open("PROG.BAS", "ab\n");
     h.keys({'x', kKeyEsc, 'S', kKeyEsc});
+    h.check([this] {
+        EXPECT_FALSE(Headless::shows(" Save File "));
+        EXPECT_EQ(Headless::text(1, 1, 3), "xab");
+        EXPECT_EQ(folder.read("PROG.BAS"), "ab\n");  // nothing saved
+    });
+    expect_status(0, "Line:  1 Col: 2 ");
+    h.keys({'y', kKeyEsc});
+    h.check([] { EXPECT_TRUE(Headless::shows(" Exiting Editor ")); });  // asked again
+    h.keys({'S', kKeyEnter});
     EXPECT_EQ(run_editor(), 256);
-    EXPECT_EQ(folder.read("PROG.BAS"), "ab\n");
+    EXPECT_EQ(folder.read("PROG.BAS"), "xyab\n\x1A");
     EXPECT_EQ(h.keys_left(), 0u);
 }
 

@@ -45,10 +45,19 @@ const WrapCase kWrapCases[] = {
     {"AParagraphIsWrappedLineByLine", "aa bb cc dd ee ff gg hh\n", 10, 100,
      "aa bb cc\x8A"
      "dd ee ff\x8Agg hh\n"},
-    {"NoSpaceBreaksAfterWidthLessTwo", "abcdefghijkl\n", 10, 100, "abcdefgh\x8Aijkl\n"},
+    {"NoSpaceGetsAForcedBreakAfterWidthLessTwo", "abcdefghijkl\n", 10, 100, "abcdefgh\x0Dijkl\n"},
     {"LeadingSpacesAreNoPlaceToBreak", "   abcdefghijk\n", 10, 100,
-     "   abcde\x8A"
+     "   abcde\x0D"
      "fghijk\n"},
+    {"AForcedBreakInALineThatFitsGoesWithoutASpace",
+     "abcd\x0D"
+     "ef\x8Agh\n",
+     20, 100, "abcdef gh\n"},
+    {"BlanksEndingAParagraphTakeNoRoom", "abcdefgh   \nabcdefgh   ", 10, 100,
+     "abcdefgh   \nabcdefgh   "},
+    {"ALineLongBeforeItsEndBlanksIsBrokenBeforeThem", "abc defghi  \n", 10, 100,
+     "abc\x8A"
+     "defghi  \n"},
     {"AFullBufferLeavesTheLineLong", "abcdefghijkl", 10, 12, "abcdefghijkl"},
     {"SoftSpacesAreRemoved", "ab\xA0\xA0 cd\n", 10, 100, "ab cd\n"},
     {"ANarrowWindowIsNotWrapped", "abc def\n", 2, 100, "abc def\n"},
@@ -78,11 +87,14 @@ TEST(WordWrap, TheCursorStaysOnItsCharacter) {
     EXPECT_EQ(text.at(cursor), 'h');
 }
 
-TEST(WordWrap, TheCursorGoesWithAHardBreakIntoTheNextLine) {
+TEST(WordWrap, TheCursorGoesWithAForcedBreakIntoTheNextLineAndBack) {
     TextBuffer text = buffer_with("abcdefghijkl\n");
     int cursor = 8;  // on the "i"
     wrap_text(text, 10, cursor);
     EXPECT_EQ(cursor, 9);
+    EXPECT_EQ(text.at(cursor), 'i');
+    wrap_text(text, 20, cursor);  // and back when the forced break goes
+    EXPECT_EQ(cursor, 8);
     EXPECT_EQ(text.at(cursor), 'i');
 }
 

@@ -135,10 +135,11 @@ TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
     EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
 }
 
-TEST_F(TolmarProfileTest, HelpPrintsTheUsage) {
+TEST_F(TolmarProfileTest, HelpPrintsTheUsageAndTheOptions) {
     const testing::ToolRun result = run({"--help"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, kUsage);
+    EXPECT_TRUE(result.out.starts_with(kUsage)) << result.out;
+    EXPECT_NE(result.out.find("--screen WxH   the graphics screen"), std::string::npos);
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ TEST_F(FilePickerTest, ListsOnlyPossibleProgramsInNameOrder) {
     EXPECT_EQ(entered_name(name), "PROG.BAS");
 }
 
+TEST_F(FilePickerTest, APickedNameKeepsItsTrailingBlanksATypedOneLosesThem) {
+    make({"PROG", "PROG "});
+    h.keys({kKeyDown, kKeyEnter});
+    EXPECT_EQ(entered_name(pick_file_name()), "PROG ");
+    h.type("PROG ");
+    h.keys({kKeyEnter});
+    EXPECT_EQ(entered_name(pick_file_name()), "PROG");
+}
+
+TEST_F(FilePickerTest, DeleteFileDeletesThePickedNameNotOneThatLooksLikeIt) {
+    make({"PROG", "PROG "});
+    h.keys({kKeyDown, kKeyEnter});
+    h.type("y");
+    h.keys({kKeyEsc});
+    run_delete_file();
+    EXPECT_TRUE(file_exists("PROG"));
+    EXPECT_FALSE(file_exists("PROG "));
+}
+
 TEST_F(FilePickerTest, EscGivesNoNameAndAnEmptyDirectoryGivesNoneAtOnce) {
     EXPECT_EQ(pick_file_name(), nullptr);  // no file: no window, no key read
     make({"A.TXT"});

@@ -206,14 +206,29 @@ TEST_F(LocateHelpFilesTest, FirstFolderHoldingBothFilesWins) {
     EXPECT_EQ(index, "tolmar.ndx");
 }
 
+// An installed tree anywhere finds its own files, and only its own.
+TEST_F(LocateHelpFilesTest, AnInstalledTreeFindsItsFilesBesideItsBinFolder) {
+    for (const char* prefix : {"usr", "moved/elsewhere"}) {
+        put(std::string(prefix) + "/share/tolmar", "tolmar.hlp");
+        put(std::string(prefix) + "/share/tolmar", "tolmar.ndx");
+        std::string text, index;
+        ASSERT_TRUE(locate_help_files(path(std::string(prefix) + "/bin/tolmar"), text, index))
+            << prefix;
+        EXPECT_EQ(text, path(std::string(prefix) + "/share/tolmar/tolmar.hlp"));
+        EXPECT_EQ(index, path(std::string(prefix) + "/share/tolmar/tolmar.ndx"));
+    }
+    std::string text, index;
+    EXPECT_FALSE(locate_help_files(path("empty/bin/tolmar"), text, index));
+}
+
 TEST_F(LocateHelpFilesTest, DataFilesAreSearchedInTheSameFolders) {
     const std::vector<std::string> folders = data_folders("/opt/t/bin/tolmar");
     ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(folders[0], "");
     EXPECT_EQ(folders[1], "/opt/t/bin/");
     EXPECT_EQ(folders[2], "/opt/t/bin/share/");
-    EXPECT_TRUE(folders[3].ends_with("/share/tolmar/")) << folders[3];  // the installed data folder
-    EXPECT_EQ(data_folders("tolmar").size(), 2u);
+    EXPECT_EQ(folders[3], "/opt/t/share/tolmar/");  // an installation's data folder
+    EXPECT_EQ(data_folders("tolmar"), std::vector<std::string>{""});
     EXPECT_TRUE(std::filesystem::exists(executable_path()));
     EXPECT_EQ(locate_data_file("nowhere.tlx"), "nowhere.tlx");
     put("work", "here.tlx");

@@ -128,7 +128,7 @@ PtyTerminal::PtyTerminal() {
         .moverect = nullptr,
         .movecursor = nullptr,
         .settermprop = &PtyTerminal::on_termprop,
-        .bell = nullptr,
+        .bell = &PtyTerminal::on_bell,
         .resize = nullptr,
         .sb_pushline = nullptr,
         .sb_popline = nullptr,
@@ -225,6 +225,11 @@ int PtyTerminal::on_termprop(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<PtyTerminal*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = val->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen_ = val->boolean != 0;
+    return 1;
+}
+
+int PtyTerminal::on_bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
     return 1;
 }
 

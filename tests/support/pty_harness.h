@@ -107,6 +107,8 @@ class PtyTerminal {
     ScreenPos cursor() const;
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_screen_; }
+    // Times the program rang the bell so far.
+    int bells() const { return bells_; }
 
     // Waits for the child to end while reading its output; status as from waitpid.
     bool wait_exit(int timeout_ms, int& status);
@@ -131,12 +133,14 @@ class PtyTerminal {
     int exit_status_ = 0;
     bool cursor_visible_ = true;
     bool alt_screen_ = false;
+    int bells_ = 0;
     std::string raw_;
     std::string to_child_;  // bytes waiting to be written to the pty
     std::string error_;
 
     static void on_output(const char* bytes, size_t len, void* user);
     static int on_termprop(VTermProp prop, VTermValue* val, void* user);
+    static int on_bell(void* user);
     void feed(const char* bytes, size_t len);
     bool read_available();
     void flush_to_child();

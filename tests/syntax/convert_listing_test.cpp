@@ -8,9 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/screen.h"
-#include "support/headless.h"
 #include "support/scratch_folder.h"
 #include "syntax/front_end.h"
 #include "syntax/zemo/program_image.h"
@@ -19,9 +16,9 @@
 namespace tolmar::zemo {
 namespace {
 
-using namespace platform;
-using testing::Headless;
 using testing::ScratchFolder;
+
+using Conversion = ConversionResult (*)(const std::string&, ProgramImage&);
 
 std::string with_crlf(std::string_view text) {
     std::string bytes;
@@ -34,9 +31,14 @@ std::string with_crlf(std::string_view text) {
 
 class ConvertListingTest : public ::testing::Test {
   protected:
-    Headless h;
     ScratchFolder folder{ScratchFolder::kEmpty};
+    ProgramImage work;  // the caller's image the conversions write into
     ConvertListingTest() { folder.enter(); }
+    bool converted(Conversion convert, const std::string& name) {
+        const ConversionResult result = convert(name, work);
+        EXPECT_EQ(result.message.empty(), result.converted) << result.message;
+        return result.converted;
+    }
 };
 
 // The echo of the list command, jumps that share a target, a target never
@@ -72,56 +74,51 @@ constexpr std::string_view kCode3Source =
 
 TEST_F(ConvertListingTest, Code3ListingBecomesSourceWithLabels) {
     folder.write("UP.TXT", kCode3Listing);
-    EXPECT_TRUE(convert_listing_code3("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code3, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), with_crlf(kCode3Source));
-    EXPECT_FALSE(zemo_image_valid());
+    EXPECT_EQ(zemo_image_text(work), kCode3Source);
+    EXPECT_FALSE(zemo_image_valid(work));
 }
 
 TEST_F(ConvertListingTest, TheConvertedSourceChecksBackToTheListedAddresses) {
     folder.write("UP.TXT", "0 C 1\n1 J 4 3\n4 G 9\n6 J 4\n9 H 5 +1\n11 K\n");
-    ASSERT_TRUE(convert_listing_code3("UP.TXT"));
-    syntax::set_check_shown(false);
-    syntax::check_file_with("UP.TXT", zemo_checker());
-    syntax::set_check_shown(true);
-    EXPECT_EQ(syntax::error_count(), 0);
-    EXPECT_EQ(zemo_image_text(), "C1\nJ004 3\nG009\nJ004\nH5 +1\nK\n");
+    ASSERT_TRUE(converted(convert_listing_code3, "UP.TXT"));
+    ZemoCheck check;
+    EXPECT_EQ(syntax::check_file_with("UP.TXT", check).errors, 0);
+    EXPECT_EQ(zemo_image_text(check.image), "C1\nJ004 3\nG009\nJ004\nH5 +1\nK\n");
 }
 
 TEST_F(ConvertListingTest, LinesWithoutAnAddressLoseTheirFirstToken) {
     folder.write("UP.TXT", "C 1\n> 5 C 1\n7 J\n");
-    EXPECT_TRUE(convert_listing_code3("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code3, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), with_crlf("\n\n       J \n"));
 }
 
 TEST_F(ConvertListingTest, Code1ListingKeepsItsLinesFromTheFirstCapitalB) {
     folder.write("UP.TXT", "12 Bxyz\r\nno capital here\r\n3 bxyz\r\nA B C\r\n\r\n7 BEND");
-    EXPECT_TRUE(convert_listing_code1("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code1, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), "Bxyz\r\nB C\r\nBEND\r\n");
 }
 
 TEST_F(ConvertListingTest, ALineOfMoreThan79CharactersIsConvertedInPieces) {
     // The first piece ends after 79 characters; the rest is a line of its own.
     folder.write("UP.TXT", "0 C 1" + std::string(74, ' ') + "5 K\n6 J 5\n");
-    EXPECT_TRUE(convert_listing_code3("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code3, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), with_crlf("       C1\n:L000  K\n       J:L000 \n"));
 
     const std::string tail(76, 'x');
     folder.write("UP.TXT", "1 B" + tail + "Bend\n2 B" + tail + "xend\n");
-    EXPECT_TRUE(convert_listing_code1("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code1, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), with_crlf("B" + tail + "\nBend\nB" + tail + "\n"));
 }
 
 TEST_F(ConvertListingTest, AnUnreadableFileIsSaidAndLeftAlone) {
-    for (bool (*convert)(const std::string&) : {convert_listing_code3, convert_listing_code1}) {
-        h.check([] {
-            EXPECT_TRUE(Headless::shows(" SYNTAX CHECKER ERROR "));
-            EXPECT_TRUE(Headless::shows("Error Reading File Uploaded."));
-        });
-        h.keys({kKeyEnter});
-        EXPECT_FALSE(convert("NONE.TXT"));
+    for (Conversion convert : {convert_listing_code3, convert_listing_code1}) {
+        const ConversionResult result = convert("NONE.TXT", work);
+        EXPECT_FALSE(result.converted);
+        EXPECT_EQ(result.message, "Error Reading File Uploaded.");
         EXPECT_FALSE(std::filesystem::exists(folder.file("NONE.TXT")));
     }
-    EXPECT_EQ(h.keys_left(), 0u);
 }
 
 TEST_F(ConvertListingTest, AConversionThatDoesNotFitLeavesTheFileAsUploaded) {
@@ -132,18 +129,15 @@ TEST_F(ConvertListingTest, AConversionThatDoesNotFitLeavesTheFileAsUploaded) {
     }
     const struct {
         std::string listing;
-        bool (*convert)(const std::string&);
+        Conversion convert;
     } cases[] = {{code3, convert_listing_code3}, {code1, convert_listing_code1}};
     for (const auto& [listing, convert] : cases) {
         folder.write("UP.TXT", listing);
-        h.check([] {
-            EXPECT_TRUE(Headless::shows("Converted Program too long; File left as Uploaded."));
-        });
-        h.keys({kKeyEnter});
-        EXPECT_FALSE(convert("UP.TXT"));
+        const ConversionResult result = convert("UP.TXT", work);
+        EXPECT_FALSE(result.converted);
+        EXPECT_EQ(result.message, "Converted Program too long; File left as Uploaded.");
         EXPECT_EQ(folder.read("UP.TXT"), listing);
     }
-    EXPECT_EQ(h.keys_left(), 0u);
 }
 
 TEST_F(ConvertListingTest, AConversionThatJustFitsIsWritten) {
@@ -151,7 +145,7 @@ TEST_F(ConvertListingTest, AConversionThatJustFitsIsWritten) {
     for (int i = 0; i < 99; ++i)
         code1 += "B23456789\n";
     folder.write("UP.TXT", code1 + "B2345678\n");  // 999 characters
-    EXPECT_TRUE(convert_listing_code1("UP.TXT"));
+    EXPECT_TRUE(converted(convert_listing_code1, "UP.TXT"));
     EXPECT_EQ(folder.read("UP.TXT"), with_crlf(code1 + "B2345678\n"));
 }
 

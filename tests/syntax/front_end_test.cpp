@@ -1,6 +1,6 @@
-// The front end on the screen and on real files: the listing name, the
-// checking window with the running line number, the closing messages, and
-// the files it cannot open.
+// The checking core's front end on real files: the listing name, the
+// listing it writes, what it tells a caller while it checks, the files it
+// cannot open, and the error count of a check.
 #include "syntax/front_end.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/screen.h"
-#include "support/headless.h"
+#include <vector>
+
 #include "support/scratch_folder.h"
 #include "syntax/zemo/zemo_checker.h"
 
 namespace tolmar::syntax {
 namespace {
 
-using namespace platform;
-using testing::Headless;
 using testing::ScratchFolder;
-
-// The first screen row that shows the text, or -1.
-int row_showing(std::string_view text) {
-    for (int row = 0; row < kScreenRows; ++row)
-        if (screen_row_text(row).find(text) != std::string::npos) return row;
-    return -1;
-}
 
 TEST(ListingFileName, CutsTheLastPartOfTheNameAtItsLastDotOrBlank) {
     const struct {
@@ -48,115 +38,80 @@ TEST(ListingFileName, CutsTheLastPartOfTheNameAtItsLastDotOrBlank) {
 
 class FrontEndTest : public ::testing::Test {
   protected:
-    Headless h;
     ScratchFolder folder{ScratchFolder::kEmpty};
-    FrontEndTest() {
-        folder.enter();
-        set_error_count(0);
-    }
-    CheckStatus check(const std::string& name) {
-        const CheckStatus status = check_file_with(name, zemo::zemo_checker());
-        EXPECT_EQ(h.keys_left(), 0u);
-        return status;
-    }
+    zemo::ZemoCheck check;
+    FrontEndTest() { folder.enter(); }
 };
 
-TEST_F(FrontEndTest, ErrorsAreSummedUpOverTheCheckingWindow) {
+TEST_F(FrontEndTest, ErrorsEndTheListingWithTheirTotalAndAreReturned) {
     folder.write("PROG.TXT", "K\nQ\nC2\nS\nG:X\nM1\nC1 2\nK\n");
-    h.check([] {
-        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 2);
-        EXPECT_EQ(row_showing("There were 2 Syntax Errors(s) that were Detected."), 4);
-        EXPECT_EQ(Headless::ch(3, 1), 0xC9);  // the checking window, its title under the message
-        EXPECT_EQ(Headless::ch(17, 78), 0xBC);
-        // The window has scrolled its last lines into view.
-        const int total = row_showing("There were 2 Syntax Errors(s) that were Detected.   ");
-        EXPECT_GT(total, 6);
-        EXPECT_LE(total, 16);
-        EXPECT_EQ(Headless::text(total, 2, 5), "There");
-        EXPECT_EQ(screen_row_text(total - 1).substr(2, 1), "K");
-        const int line_number = row_showing(" Syntax Checking Line Number 8 ");
-        EXPECT_EQ(line_number, 18);
-        EXPECT_EQ(Headless::attr(18, int(screen_row_text(18).find(" Syntax"))), kAttrReverse);
-    });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.TXT"), CheckStatus::kChecked);
-    EXPECT_EQ(error_count(), 2);
-    EXPECT_EQ(row_showing("There were"), -1);  // the checking window is closed
+    const CheckResult result = check_file_with("PROG.TXT", check);
+    EXPECT_EQ(result.status, CheckStatus::kChecked);
+    EXPECT_EQ(result.errors, 2);
+    const std::string listing = folder.read("PROG.LST");
+    EXPECT_TRUE(listing.ends_with("K\r\nThere were 2 Syntax Errors(s) that were Detected.\r\n"))
+        << listing;
 }
 
-TEST_F(FrontEndTest, NoErrorsCloseTheCheckingWindowBeforeTheMessage) {
-    folder.write("PROG.TXT", "C1\n");
-    h.check([] {
-        EXPECT_EQ(row_showing(" SYNTAX CHECKER "), 8);
-        EXPECT_EQ(row_showing("No Syntax Error(s) were Detected."), 10);
-        EXPECT_EQ(row_showing("NO ERRORS FOUND"), -1);
-        EXPECT_EQ(row_showing(" Syntax Checking Line Number 1 "), 18);
-    });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.TXT"), CheckStatus::kChecked);
-}
-
-TEST_F(FrontEndTest, ALineOfMoreThan999CharactersCountsAsTwoLines) {
-    folder.write("PROG.TXT", std::string(1500, 'K') + "\n");
-    h.check([] { EXPECT_EQ(row_showing(" Syntax Checking Line Number 2 "), 18); });
-    h.keys({kKeyEnter});
-    check("PROG.TXT");
-    EXPECT_EQ(error_count(), 2);
+TEST_F(FrontEndTest, TheCallerIsToldTheStartTheListedBytesAndEachLineNumber) {
+    folder.write("PROG.TXT", "C1\n" + std::string(1500, 'K') + "\n");
+    std::vector<std::string> told;
+    std::string listed;
+    CheckProgress progress;
+    progress.started = [&] { told.push_back("started"); };
+    progress.listed = [&](std::string_view bytes) {
+        if (told.empty()) told.push_back("listed before the start");
+        listed += bytes;
+    };
+    progress.line_checked = [&](uint16_t line) { told.push_back(std::to_string(line)); };
+    EXPECT_EQ(check_file_with("PROG.TXT", check, progress).errors, 2);
+    // A line of more than 999 characters is checked in two pieces.
+    EXPECT_EQ(told, (std::vector<std::string>{"started", "1", "2", "3"}));
+    EXPECT_EQ(listed, folder.read("PROG.LST"));
 }
 
 TEST_F(FrontEndTest, AnExistingListingIsReplaced) {
     folder.write("PROG.TXT", "");
     folder.write("PROG.LST", std::string(5000, 'x'));
-    h.keys({kKeyEnter});
-    check("PROG.TXT");
+    EXPECT_EQ(check_file_with("PROG.TXT", check).status, CheckStatus::kChecked);
     EXPECT_EQ(folder.read("PROG.LST"),
               "START\r\nZEMO SYNTAX CHECKER ver 1.0\r\nRESOLVE\r\n\r\n\r\nNO ERRORS FOUND\r\n");
 }
 
-TEST_F(FrontEndTest, AMissingSourceIsSaidAndMakesNoListing) {
-    h.check([] { EXPECT_EQ(row_showing("Could NOT open Input File."), 10); });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.TXT"), CheckStatus::kSourceNotOpened);
+TEST_F(FrontEndTest, FilesThatCannotBeOpenedAreReturnedBeforeTheCheckStarts) {
+    bool started = false;
+    CheckProgress progress;
+    progress.started = [&] { started = true; };
+    EXPECT_EQ(check_file_with("PROG.TXT", check, progress).status, CheckStatus::kSourceNotOpened);
     EXPECT_FALSE(std::filesystem::exists(folder.file("PROG.LST")));
-}
 
-TEST_F(FrontEndTest, AListingThatCannotBeCreatedIsSaid) {
     folder.write("PROG.TXT", "K\n");
     std::filesystem::create_directory(folder.file("PROG.LST"));
-    h.check([] {
-        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 8);
-        EXPECT_EQ(row_showing("Could NOT open output (List) File."), 10);
-    });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.TXT"), CheckStatus::kListingNotCreated);
+    EXPECT_EQ(check_file_with("PROG.TXT", check, progress).status, CheckStatus::kListingNotCreated);
+    EXPECT_FALSE(started);
 }
 
 TEST_F(FrontEndTest, ASourceIsNeverReplacedByItsOwnListing) {
     folder.write("PROG.LST", "K\n");
-    h.check([] { EXPECT_EQ(row_showing("Could NOT open output (List) File."), 10); });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.LST"), CheckStatus::kListingNotCreated);
+    EXPECT_EQ(check_file_with("PROG.LST", check).status, CheckStatus::kListingNotCreated);
     EXPECT_EQ(folder.read("PROG.LST"), "K\n");
 }
 
-TEST_F(FrontEndTest, ShownNothingTheCheckWritesOnlyTheListing) {
-    folder.write("PROG.TXT", "C2\n");
-    set_check_shown(false);
-    const CheckStatus status = check("PROG.TXT");  // no key is asked for
-    set_check_shown(true);
-    EXPECT_EQ(status, CheckStatus::kChecked);
-    EXPECT_EQ(error_count(), 1);
-    for (int row = 0; row < kScreenRows; ++row)
-        EXPECT_EQ(screen_row_text(row), std::string(kScreenCols, ' ')) << row;
-    EXPECT_NE(folder.read("PROG.LST").find("There were 1 Syntax"), std::string::npos);
+TEST_F(FrontEndTest, AListingThatCannotBeWrittenIsReturned) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", folder.file("PROG.LST"));
+    folder.write("PROG.TXT", "C1\n");
+    const CheckResult result = check_file_with("PROG.TXT", check);
+    EXPECT_EQ(result.status, CheckStatus::kListingNotWritten);
+    EXPECT_EQ(result.errors, 0);
 }
 
 TEST(ErrorCount, StaysAtItsLargestValue) {
-    set_error_count(32766);
-    count_error();
-    count_error();
-    EXPECT_EQ(error_count(), 32767);
-    set_error_count(0);
+    zemo::ZemoCheck check;
+    check.set_error_count(32766);
+    check.count_error();
+    check.count_error();
+    EXPECT_EQ(check.error_count(), 32767);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Main Menu's Syntax Checker from start to end: the hardware it
 // refuses, the file picked in the window, the checker it runs, and the
 // listing it leaves beside the source.
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "support/headless.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
-#include "syntax/checkers/syntax_checker.h"
+#include "syntax/screen/syntax_screen.h"
 
 namespace tolmar::syntax {
 namespace {
@@ -106,6 +106,20 @@ TEST_F(TolmarCheckTest, TakesTheHardwareCodeFromTheCommandLineOrHardCfg) {
     const std::string listing = folder.read("OK.LST");
     EXPECT_FALSE(listing.empty());
     EXPECT_EQ(listing.find("ZEMO SYNTAX CHECKER ver 1.0"), std::string::npos);
+}
+
+TEST_F(TolmarCheckTest, ChecksUnderTheKeywordTableOfTheCode) {
+    folder.write("INT16.BAS", "INT16 = 1\n");  // table A has INT16, table B does not
+    const struct {
+        const char* arguments;
+        int status;
+    } cases[] = {{"--hardware 2 INT16.BAS", 0}, {"--hardware 5 INT16.BAS", 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.arguments).exit_code, c.status) << c.arguments;
+    store_hardware(2);
+    EXPECT_EQ(run("INT16.BAS").exit_code, 0);
+    store_hardware(5);
+    EXPECT_EQ(run("INT16.BAS").exit_code, 1);
 }
 
 TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -60,18 +61,15 @@ std::string repeated(std::string_view line, int times) {
 class ZemoTest : public ::testing::Test {
   protected:
     ScratchFolder folder{ScratchFolder::kEmpty};
-    ZemoTest() {
-        folder.enter();
-        syntax::set_check_shown(false);
-    }
-    ~ZemoTest() override { syntax::set_check_shown(true); }
+    std::unique_ptr<ZemoCheck> checked;  // the check last run
+    ZemoTest() { folder.enter(); }
 
-    // Checks the program as PROG.TXT; returns its listing as read back in
-    // text mode.
+    // Checks the program as PROG.TXT in a check of its own; returns its
+    // listing as read back in text mode.
     std::string listing_of(std::string_view program) {
         folder.write("PROG.TXT", program);
-        syntax::set_error_count(0);
-        EXPECT_EQ(syntax::check_file_with("PROG.TXT", zemo_checker()), CheckStatus::kChecked);
+        checked = std::make_unique<ZemoCheck>();
+        EXPECT_EQ(syntax::check_file_with("PROG.TXT", *checked).status, CheckStatus::kChecked);
         return without_cr(folder.read("PROG.LST"));
     }
 };
@@ -177,10 +175,10 @@ TEST_F(ZemoTest, EachLineGivesItsMessageOrItsImage) {
         const std::string line = std::string(c.line) + "\n";
         const std::string listing = listing_of(line);
         if (c.message == kNone) {
-            EXPECT_EQ(syntax::error_count(), 0) << c.line << "\n" << listing;
-            EXPECT_EQ(zemo_image_text(), c.image) << c.line;
+            EXPECT_EQ(checked->error_count(), 0) << c.line << "\n" << listing;
+            EXPECT_EQ(zemo_image_text(checked->image), c.image) << c.line;
         } else {
-            EXPECT_EQ(syntax::error_count(), 1) << c.line << "\n" << listing;
+            EXPECT_EQ(checked->error_count(), 1) << c.line << "\n" << listing;
             EXPECT_NE(listing.find(line + listed_message(c.message)), std::string::npos)
                 << c.line << "\n"
                 << listing;
@@ -202,9 +200,9 @@ TEST_F(ZemoTest, LabelsResolveToTheAddressOfTheirCommand) {
     };
     for (const auto& c : cases) {
         const std::string listing = listing_of(c.program);
-        EXPECT_EQ(syntax::error_count(), 0) << listing;
-        EXPECT_EQ(zemo_image_text(), c.image) << c.program;
-        EXPECT_TRUE(zemo_image_valid()) << c.program;
+        EXPECT_EQ(checked->error_count(), 0) << listing;
+        EXPECT_EQ(zemo_image_text(checked->image), c.image) << c.program;
+        EXPECT_TRUE(zemo_image_valid(checked->image)) << c.program;
     }
 }
 
@@ -219,25 +217,25 @@ TEST_F(ZemoTest, EveryUnresolvedReferenceIsReportedAtResolve) {
               "START\nZEMO SYNTAX CHECKER ver 1.0\nG:X\nJ:Y 3\nJ:X\nRESOLVE\n" +
                   listed_message(12) + listed_message(12) + listed_message(12) +
                   "G   \nJ    3\nJ   \n\nThere were 3 Syntax Errors(s) that were Detected.\n");
-    EXPECT_FALSE(zemo_image_valid());
+    EXPECT_FALSE(zemo_image_valid(checked->image));
 
     listing_of(":X K\nG:X\nJ:Y\n");
-    EXPECT_EQ(syntax::error_count(), 1);
-    EXPECT_EQ(zemo_image_text(), "K\nG000\nJ   \n");
+    EXPECT_EQ(checked->error_count(), 1);
+    EXPECT_EQ(zemo_image_text(checked->image), "K\nG000\nJ   \n");
 }
 
 TEST_F(ZemoTest, AStartLineStartsTheCheckAfresh) {
     const std::string listing = listing_of("C2\nSTART\n:A K\nJ:A\n");
-    EXPECT_EQ(syntax::error_count(), 0) << listing;
-    EXPECT_EQ(zemo_image_text(), "K\nJ000\n");
+    EXPECT_EQ(checked->error_count(), 0) << listing;
+    EXPECT_EQ(zemo_image_text(checked->image), "K\nJ000\n");
 }
 
 TEST_F(ZemoTest, AResolveLineAndTheClosingResolveGiveTheSameImage) {
     EXPECT_EQ(listing_of(":A K\nJ:A\nRESOLVE\n"),
               "START\nZEMO SYNTAX CHECKER ver 1.0\n:A K\nJ:A\nRESOLVE\nK\nJ000\n\n"
               "RESOLVE\nK\nJ000\n\n\nNO ERRORS FOUND\n");
-    EXPECT_EQ(zemo_image_text(), "K\nJ000\n");
-    EXPECT_TRUE(zemo_image_valid());
+    EXPECT_EQ(zemo_image_text(checked->image), "K\nJ000\n");
+    EXPECT_TRUE(zemo_image_valid(checked->image));
 }
 
 TEST_F(ZemoTest, ALineIsCheckedAsFarAsTheLineBufferHoldsIt) {
@@ -256,10 +254,10 @@ TEST_F(ZemoTest, ALineIsCheckedAsFarAsTheLineBufferHoldsIt) {
     for (const auto& c : cases) {
         const std::string listing = listing_of(c.line + "\n");
         if (c.message == kNone) {
-            EXPECT_EQ(syntax::error_count(), 0) << listing;
-            EXPECT_EQ(zemo_image_text(), "C1\n");
+            EXPECT_EQ(checked->error_count(), 0) << listing;
+            EXPECT_EQ(zemo_image_text(checked->image), "C1\n");
         } else {
-            EXPECT_EQ(syntax::error_count(), 1) << listing;
+            EXPECT_EQ(checked->error_count(), 1) << listing;
             EXPECT_NE(listing.find(c.line + "\n" + listed_message(c.message)), std::string::npos)
                 << listing;
         }
@@ -270,29 +268,29 @@ TEST_F(ZemoTest, TheLastLineWithoutItsLineFeedIsReported) {
     EXPECT_EQ(listing_of("K\nC1"), "START\nZEMO SYNTAX CHECKER ver 1.0\nK\nC1" + listed_message(7) +
                                        "There were 1 Syntax Errors(s) that were Detected.\n");
     listing_of("C");
-    EXPECT_EQ(syntax::error_count(), 1);
+    EXPECT_EQ(checked->error_count(), 1);
 }
 
 TEST_F(ZemoTest, TheImageHoldsAProgramOf999Characters) {
     listing_of(repeated("O1\n", 333));  // 999 characters, the NUL is the 1000th
-    EXPECT_EQ(syntax::error_count(), 0);
-    EXPECT_EQ(zemo_image_text(), repeated("O1\n", 333));
-    EXPECT_TRUE(zemo_image_valid());
+    EXPECT_EQ(checked->error_count(), 0);
+    EXPECT_EQ(zemo_image_text(checked->image), repeated("O1\n", 333));
+    EXPECT_TRUE(zemo_image_valid(checked->image));
 }
 
 TEST_F(ZemoTest, AProgramThatOutgrowsTheImageIsReportedOnceAndStillChecked) {
     const std::string listing = listing_of(repeated("O1\n", 333) + "K\nK\nC2\n");
-    EXPECT_EQ(syntax::error_count(), 2) << listing;
+    EXPECT_EQ(checked->error_count(), 2) << listing;
     EXPECT_NE(listing.find("O1\nK\n" + listed_message(14) + "K\nC2\n" + listed_message(11)),
               std::string::npos);
-    EXPECT_EQ(zemo_image_text().substr(0, 999), repeated("O1\n", 333));
-    EXPECT_FALSE(zemo_image_valid());
+    EXPECT_EQ(zemo_image_text(checked->image).substr(0, 999), repeated("O1\n", 333));
+    EXPECT_FALSE(zemo_image_valid(checked->image));
 }
 
 TEST_F(ZemoTest, ALabelAddressAbove999IsReported) {
     // Each faulty line takes three addresses but one image character.
     const std::string listing = listing_of(repeated("O\n", 334) + ":A K\n");
-    EXPECT_EQ(syntax::error_count(), 335);
+    EXPECT_EQ(checked->error_count(), 335);
     EXPECT_NE(listing.find(":A K\n" + listed_message(15)), std::string::npos);
 }
 
@@ -301,7 +299,7 @@ TEST_F(ZemoTest, LabelsPastTheTableAreReported) {
     for (int i = 0; i <= 500; ++i)
         program += ":L" + std::to_string(i) + "\n";
     const std::string listing = listing_of(program);
-    EXPECT_EQ(syntax::error_count(), 501);
+    EXPECT_EQ(checked->error_count(), 501);
     EXPECT_NE(listing.find(":L499\n" + listed_message(2) + ":L500\n" + listed_message(14)),
               std::string::npos);
 }
@@ -332,7 +330,7 @@ TEST_F(ZemoListingTest, ErrorsInTwoLinesEndWithTheTotalAndNoResolve) {
               "invalid number; input number is out of range\r\nS\r\nG:X\r\nM1\r\nC1 2\r\n\r\n"
               "invalid input; expecting EOL character\r\nK\r\n"
               "There were 2 Syntax Errors(s) that were Detected.\r\n");
-    EXPECT_FALSE(zemo_image_valid());
+    EXPECT_FALSE(zemo_image_valid(checked->image));
 }
 
 }  // namespace

@@ -18,6 +18,4 @@ struct CheckerState {
     bool tron = false;
 };
 
-CheckerState& basic_state();
-
 }  // namespace tolmar::basic

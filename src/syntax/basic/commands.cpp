@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/evaluator.h"
@@ -11,7 +12,6 @@
 #include "syntax/basic/program_store.h"
 #include "syntax/basic/statements.h"
 #include "syntax/basic/token_reader.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
@@ -31,184 +31,184 @@ struct LineRange {
     Form form = kNone;
 };
 
-bool at_number() {
-    return basic_token() == kShortInteger;
+bool at_number(BasicCheck& check) {
+    return basic_token(check) == kShortInteger;
 }
 
 // Reads past a number, if it is one; returns it, or otherwise the default.
-uint16_t optional_number(uint16_t otherwise) {
-    if (!at_number()) return otherwise;
-    const uint16_t number = basic_token_value();
-    basic_read_token();
+uint16_t optional_number(BasicCheck& check, uint16_t otherwise) {
+    if (!at_number(check)) return otherwise;
+    const uint16_t number = basic_token_value(check);
+    basic_read_token(check);
     return number;
 }
 
 /* range -> number [ "-" [ number ] ] | "-" number */
 // Leaves the current token on the first token after the range.
-LineRange line_range() {
+LineRange line_range(BasicCheck& check) {
     LineRange range;
-    if (at_number()) {
-        range.first = range.last = optional_number(0);
+    if (at_number(check)) {
+        range.first = range.last = optional_number(check, 0);
         range.form = LineRange::kComplete;
-        if (basic_token() != kMinus) return range;
-        basic_read_token();
-        range.form = at_number() ? LineRange::kComplete : LineRange::kOpenEnd;
-        range.last = optional_number(kListLast);
+        if (basic_token(check) != kMinus) return range;
+        basic_read_token(check);
+        range.form = at_number(check) ? LineRange::kComplete : LineRange::kOpenEnd;
+        range.last = optional_number(check, kListLast);
         return range;
     }
-    if (basic_token() != kMinus) return range;
-    basic_read_token();
-    range.form = at_number() ? LineRange::kComplete : LineRange::kMissingEnd;
-    range.last = optional_number(kListLast);
+    if (basic_token(check) != kMinus) return range;
+    basic_read_token(check);
+    range.form = at_number(check) ? LineRange::kComplete : LineRange::kMissingEnd;
+    range.last = optional_number(check, kListLast);
     return range;
 }
 
 // Lists the stored lines numbered first through last.
-void list_range(uint16_t first, uint16_t last) {
-    const FoundLine from = basic_find_line(first, FindMode::kAtOrAfter);
-    const FoundLine to = basic_find_line(last, FindMode::kAtOrBefore);
-    if (to.line) basic_list_lines(*from.line, *to.line);
+void list_range(BasicCheck& check, uint16_t first, uint16_t last) {
+    const FoundLine from = basic_find_line(check, first, FindMode::kAtOrAfter);
+    const FoundLine to = basic_find_line(check, last, FindMode::kAtOrBefore);
+    if (to.line) basic_list_lines(check, *from.line, *to.line);
 }
 
 // ---- the commands; each has read past its own word ----
 
 /* auto -> AUTO [ number ] [ "," number ] */
-void auto_command() {
-    optional_number(0);
-    if (basic_token() != kComma) return;
-    basic_read_token();
-    if (!at_number()) {
-        basic_syntax_error(kMissingNumber);
+void auto_command(BasicCheck& check) {
+    optional_number(check, 0);
+    if (basic_token(check) != kComma) return;
+    basic_read_token(check);
+    if (!at_number(check)) {
+        basic_syntax_error(check, kMissingNumber);
         return;
     }
-    basic_read_token();
+    basic_read_token(check);
 }
 
-void cont_command() {
-    if (basic_state().can_continue)
-        basic_state().run_mode = true;
+void cont_command(BasicCheck& check) {
+    if (check.state.can_continue)
+        check.state.run_mode = true;
     else
-        syntax::checker_output("Can't continue\n\r");
+        check.output("Can't continue\n\r");
 }
 
 // After a missing number the command ends at the resume point.
-void delete_command() {
-    const LineRange range = line_range();
+void delete_command(BasicCheck& check) {
+    const LineRange range = line_range(check);
     if (range.form != LineRange::kComplete) {
-        basic_syntax_error(kMissingNumber);
+        basic_syntax_error(check, kMissingNumber);
         return;
     }
-    Position after_range = basic_token_position();
-    for (Position line = basic_store_start();;) {
-        basic_read_token_at(line);
-        if (basic_token() == kEndOfProgram) break;
-        const uint16_t number = basic_token_value();
+    Position after_range = basic_token_position(check);
+    for (Position line = basic_store_start(check);;) {
+        basic_read_token_at(check, line);
+        if (basic_token(check) == kEndOfProgram) break;
+        const uint16_t number = basic_token_value(check);
         if (number < range.first || number > range.last) {
-            line = basic_skip_line();
+            line = basic_skip_line(check);
             continue;
         }
-        const uint16_t length = basic_delete_line(line);
-        if (basic_in_store(after_range))
+        const uint16_t length = basic_delete_line(check, line);
+        if (basic_in_store(check, after_range))
             after_range.offset =
                 basic_offset_after_deletion(after_range.offset, line.offset, length);
     }
-    basic_read_token_at(after_range);
+    basic_read_token_at(check, after_range);
 }
 
-void free_command() {
+void free_command(BasicCheck& check) {
     char text[80];
-    const uint16_t used = basic_store_used();
+    const uint16_t used = basic_store_used(check);
     std::snprintf(text, sizeof text, "%d bytes used, %d bytes free %s", int(used),
                   int(kStoreSize - used), "\n\r");
-    syntax::checker_output(text);
+    check.output(text);
 }
 
 // The store is left as it is.
-void load_command() {
-    basic_state().can_continue = false;
+void load_command(BasicCheck& check) {
+    check.state.can_continue = false;
 }
 
 // After a missing number the whole range is listed and the command ends at
 // the resume point.
-void list_command() {
-    const LineRange range = line_range();
+void list_command(BasicCheck& check) {
+    const LineRange range = line_range(check);
     const bool missing_number = range.form == LineRange::kMissingEnd;
-    if (missing_number) basic_syntax_error(kMissingNumber);
-    const Position resume_at = basic_token_position();
-    list_range(range.first, range.last);
-    basic_read_token_at(resume_at);
+    if (missing_number) basic_syntax_error(check, kMissingNumber);
+    const Position resume_at = basic_token_position(check);
+    list_range(check, range.first, range.last);
+    basic_read_token_at(check, resume_at);
 }
 
 // A NEW in a stored line empties the store it is read from: the examination
 // is at the end of the program.
-void new_command() {
-    const bool reading_store = basic_in_store(basic_token_position());
-    basic_clear_variables();
-    basic_store_reset();
-    basic_state().can_continue = false;
-    basic_state().tron = false;
-    if (reading_store) basic_read_token_at(basic_store_end());
+void new_command(BasicCheck& check) {
+    const bool reading_store = basic_in_store(check, basic_token_position(check));
+    basic_clear_variables(check);
+    basic_store_empty(check);
+    check.state.can_continue = false;
+    check.state.tron = false;
+    if (reading_store) basic_read_token_at(check, basic_store_end(check));
 }
 
 // Reads past the "," before RENUM's step and past the step, which must
 // follow; false after the report.
-bool renum_step(uint16_t& step) {
-    basic_read_token();
-    if (!at_number()) {
-        basic_syntax_error(kMissingNumber);
+bool renum_step(BasicCheck& check, uint16_t& step) {
+    basic_read_token(check);
+    if (!at_number(check)) {
+        basic_syntax_error(check, kMissingNumber);
         return false;
     }
-    step = optional_number(step);
+    step = optional_number(check, step);
     return true;
 }
 
 /* renum -> RENUM [ number ] [ "," ( number [ "," number ] | "," number ) ] */
-void renum_command() {
-    basic_state().can_continue = false;
-    const uint16_t new_first = optional_number(10);
+void renum_command(BasicCheck& check) {
+    check.state.can_continue = false;
+    const uint16_t new_first = optional_number(check, 10);
     uint16_t old_first = 1;
     uint16_t step = 10;
-    if (basic_token() == kComma) {
-        basic_read_token();
-        const bool old_given = at_number();
-        old_first = optional_number(old_first);
-        if (!old_given && basic_token() != kComma) {
-            basic_syntax_error(kMissingNumberOrComma);
+    if (basic_token(check) == kComma) {
+        basic_read_token(check);
+        const bool old_given = at_number(check);
+        old_first = optional_number(check, old_first);
+        if (!old_given && basic_token(check) != kComma) {
+            basic_syntax_error(check, kMissingNumberOrComma);
             return;
         }
-        if (basic_token() == kComma && !renum_step(step)) return;
+        if (basic_token(check) == kComma && !renum_step(check, step)) return;
     }
-    basic_renumber(new_first, old_first, step);
+    basic_renumber(check, new_first, old_first, step);
 }
 
 /* run -> RUN [ number ] */
-void run_command() {
-    basic_empty_stacks();
-    if (at_number()) {
-        const Position number = basic_token_position();
-        if (basic_find_line(basic_token_value(), FindMode::kAtOrAfter).found)
-            basic_read_token_at(number);
+void run_command(BasicCheck& check) {
+    basic_empty_stacks(check);
+    if (at_number(check)) {
+        const Position number = basic_token_position(check);
+        if (basic_find_line(check, basic_token_value(check), FindMode::kAtOrAfter).found)
+            basic_read_token_at(check, number);
         else
-            basic_runtime_error(kNoLineToGoto);
+            basic_runtime_error(check, kNoLineToGoto);
     }
-    basic_state().run_mode = true;
-    basic_empty_goto_table();
-    basic_clear_variables();
+    check.state.run_mode = true;
+    basic_empty_goto_table(check);
+    basic_clear_variables(check);
 }
 
 // SETUP, VER, DLP and ULP are not taken from a file.
-void refused_command() {
-    basic_syntax_error(kMissingCommand);
+void refused_command(BasicCheck& check) {
+    basic_syntax_error(check, kMissingCommand);
 }
 
 // CONFIG, LOADVAR, SAVEVAR, SAVE, PACK and the address prefix: nothing more.
-void no_arguments() {}
+void no_arguments(BasicCheck&) {}
 
 enum class RunMode : uint8_t { kOff, kUnchanged };
 
 struct CommandRow {
     uint8_t token;
-    void (*execute)();
+    void (*execute)(BasicCheck&);
     RunMode after;
 };
 
@@ -241,11 +241,11 @@ static_assert(rows_follow_tokens(kCommands, kAuto, kUlp),
 
 }  // namespace
 
-void basic_execute_command() {
-    const CommandRow& row = kCommands[index_of(basic_token())];
-    basic_read_token();
-    row.execute();
-    if (row.after == RunMode::kOff) basic_state().run_mode = false;
+void basic_execute_command(BasicCheck& check) {
+    const CommandRow& row = kCommands[index_of(basic_token(check))];
+    basic_read_token(check);
+    row.execute(check);
+    if (row.after == RunMode::kOff) check.state.run_mode = false;
 }
 
 }  // namespace tolmar::basic

@@ -5,8 +5,10 @@
 
 namespace tolmar::basic {
 
+class BasicCheck;
+
 // Carries out the command word at the current token and leaves the current
 // token on the first token after its arguments.
-void basic_execute_command();
+void basic_execute_command(BasicCheck& check);
 
 }  // namespace tolmar::basic

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <iterator>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/keywords.h"
 #include "syntax/basic/program_store.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
@@ -69,79 +69,69 @@ constexpr const char* kRuntimeMessages[] = {
 };
 static_assert(std::size(kRuntimeMessages) == kNoReturnForGosub + 1);
 
-struct Diagnostics {
-    uint32_t reports = 0;
-    // One past the store offset of the last line-number token reached by
-    // this examination; 0 when none was reached.
-    uint16_t reached_below = 0;
-};
-
-Diagnostics g;
-
-void resume() {
-    basic_find_line(basic_state().line_number, FindMode::kAtOrAfter);
-    if (basic_token() == kEndOfProgram) return;
-    if (basic_token_position().offset < g.reached_below) basic_read_token_at(basic_store_end());
+void resume(BasicCheck& check) {
+    basic_find_line(check, check.state.line_number, FindMode::kAtOrAfter);
+    if (basic_token(check) == kEndOfProgram) return;
+    if (basic_token_position(check).offset < check.diagnostics.reached_below)
+        basic_read_token_at(check, basic_store_end(check));
 }
 
-void report(const char* format, int number, const char* message) {
-    CheckerState& state = basic_state();
-    syntax::count_error();
-    ++g.reports;
+void report(BasicCheck& check, const char* format, int number, const char* message) {
+    CheckerState& state = check.state;
+    check.count_error();
+    ++check.diagnostics.reports;
     char line[80];
     if (state.run_mode) {
         std::snprintf(line, sizeof line, " *** Line %u ", unsigned(state.line_number));
-        syntax::checker_output(line);
+        check.output(line);
     }
     std::snprintf(line, sizeof line, format, number, message);
-    syntax::checker_output(line);
+    check.output(line);
     state.line_number = uint16_t(state.line_number + 1);
-    resume();
+    resume(check);
 }
 
 }  // namespace
 
-void basic_syntax_error(SyntaxError number) {
-    report(" *** syntax error %d - %s *** \n", number, kSyntaxMessages[number]);
+void basic_syntax_error(BasicCheck& check, SyntaxError number) {
+    report(check, " *** syntax error %d - %s *** \n", number, kSyntaxMessages[number]);
 }
 
-void basic_system_error(SystemError number) {
-    report("system error %d - %s\n", number, kSystemMessages[number]);
+void basic_system_error(BasicCheck& check, SystemError number) {
+    report(check, "system error %d - %s\n", number, kSystemMessages[number]);
 }
 
-void basic_runtime_error(RuntimeError number) {
-    report("runtime error %d - %s\n", number, kRuntimeMessages[number]);
+void basic_runtime_error(BasicCheck& check, RuntimeError number) {
+    report(check, "runtime error %d - %s\n", number, kRuntimeMessages[number]);
 }
 
-bool basic_check_next(uint8_t token, SyntaxError error) {
-    if (basic_token() != token) {
-        basic_syntax_error(error);
+bool basic_check_next(BasicCheck& check, uint8_t token, SyntaxError error) {
+    if (basic_token(check) != token) {
+        basic_syntax_error(check, error);
         return false;
     }
-    basic_read_token();
+    basic_read_token(check);
     return true;
 }
 
-uint32_t basic_report_count() {
-    return g.reports;
+uint32_t basic_report_count(BasicCheck& check) {
+    return check.diagnostics.reports;
 }
 
-void basic_diagnostics_reset() {
-    g = Diagnostics{};
+void basic_examination_begin(BasicCheck& check) {
+    check.diagnostics.reached_below = 0;
 }
 
-void basic_examination_begin() {
-    g.reached_below = 0;
-}
-
-void basic_line_reached(Position number) {
-    if (basic_in_store(number)) g.reached_below = uint16_t(number.offset + 1);
+void basic_line_reached(BasicCheck& check, Position number) {
+    if (basic_in_store(check, number))
+        check.diagnostics.reached_below = uint16_t(number.offset + 1);
 }
 
 // A line reached that is deleted leaves the mark at the start of the line
 // that takes its place, which has not been reached.
-void basic_follow_deletion(uint16_t start, uint16_t length) {
-    g.reached_below = basic_offset_after_deletion(g.reached_below, start, length);
+void basic_follow_deletion(BasicCheck& check, uint16_t start, uint16_t length) {
+    check.diagnostics.reached_below =
+        basic_offset_after_deletion(check.diagnostics.reached_below, start, length);
 }
 
 }  // namespace tolmar::basic

@@ -9,6 +9,8 @@
 
 namespace tolmar::basic {
 
+class BasicCheck;
+
 enum SyntaxError : int {
     kMissingCommandTerminator = 1,
     kMissingCommand,
@@ -56,31 +58,37 @@ enum RuntimeError : int {
     kNoReturnForGosub,
 };
 
+// The report count and the examination's mark of one check.
+struct DiagnosticsState {
+    uint32_t reports = 0;
+    // One past the store offset of the last line-number token reached by
+    // this examination; 0 when none was reached.
+    uint16_t reached_below = 0;
+};
+
 // A report writes its line (after " *** Line n " in run mode), counts the
 // error, raises the current line number and moves the reader to the resume
 // point: the number token of the first stored line numbered at or above the
 // new line number, or the end of the program.
-void basic_syntax_error(SyntaxError number);
-void basic_system_error(SystemError number);
-void basic_runtime_error(RuntimeError number);
+void basic_syntax_error(BasicCheck& check, SyntaxError number);
+void basic_system_error(BasicCheck& check, SystemError number);
+void basic_runtime_error(BasicCheck& check, RuntimeError number);
 
 // Reads past the current token if it is the one wanted, else reports the
 // syntax error; false after the report.
-bool basic_check_next(uint8_t token, SyntaxError error);
+bool basic_check_next(BasicCheck& check, uint8_t token, SyntaxError error);
 
 // Reports made since the check began. Unlike the error count, which stays
 // at its largest value, it tells whether a report was made in between.
-uint32_t basic_report_count();
-
-void basic_diagnostics_reset();
+uint32_t basic_report_count(BasicCheck& check);
 
 // An examination goes through the stored lines only forward: a report whose
 // resume point is a stored line at or before the last line number reached
 // since the examination began ends the examination instead.
-void basic_examination_begin();
+void basic_examination_begin(BasicCheck& check);
 // The examination reached a line-number token at this place.
-void basic_line_reached(Position number);
+void basic_line_reached(BasicCheck& check, Position number);
 // The bytes from start on, length of them, left the program store.
-void basic_follow_deletion(uint16_t start, uint16_t length);
+void basic_follow_deletion(BasicCheck& check, uint16_t start, uint16_t length);
 
 }  // namespace tolmar::basic

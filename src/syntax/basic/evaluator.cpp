@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/keywords.h"
 #include "syntax/basic/token_reader.h"
@@ -19,19 +20,6 @@ constexpr uint8_t kTrue = 0xFF;
 constexpr uint8_t kFalse = 0x00;
 // What a real out of the integer range (or not a number) converts to.
 constexpr int32_t kIntegerIndefinite = std::numeric_limits<int32_t>::min();
-
-struct Variables {
-    Value integers[32];
-    Value reals[32];
-    Value flags[8];
-};
-
-struct Evaluator {
-    Variables variables;
-    Value last;
-};
-
-Evaluator g;
 
 // ---- conversions ----
 
@@ -152,15 +140,17 @@ Value multiply(const Value& a, const Value& b) {
         a, b, [](uint32_t x, uint32_t y) { return x * y; }, [](float x, float y) { return x * y; });
 }
 
-// A zero divisor is reported and the quotient is the left operand; an
-// unknown divisor is never reported.
+// A known divisor of zero; an unknown divisor is never zero.
+bool zero_divisor(const Value& left, const Value& right) {
+    const Value a = numeric(left), b = numeric(right);
+    return b.known && (any_real(a, b) ? to_real(b) == 0.0f : b.integer == 0);
+}
+
+// By a zero divisor (which the grammar reports) the quotient is the left operand.
 Value divide(const Value& left, const Value& right) {
     const Value a = numeric(left), b = numeric(right);
     const bool real = any_real(a, b);
-    if (b.known && (real ? to_real(b) == 0.0f : b.integer == 0)) {
-        basic_runtime_error(kDivideByZero);
-        return real ? as_real(a) : a;
-    }
+    if (zero_divisor(a, b)) return real ? as_real(a) : a;
     if (!a.known || !b.known) return unknown_value(arithmetic_type(a, b));
     if (real) return real_value(to_real(a) / to_real(b));
     if (a.integer == std::numeric_limits<int32_t>::min() && b.integer == -1) return a;
@@ -256,9 +246,9 @@ constexpr BinaryOperator kBinaryOperators[] = {
 };
 
 // The operator of that precedence at the current token, or none.
-const BinaryOperator* operator_at(Precedence precedence) {
+const BinaryOperator* operator_at(BasicCheck& check, Precedence precedence) {
     for (const BinaryOperator& op : kBinaryOperators)
-        if (op.token == basic_token() && op.precedence == precedence) return &op;
+        if (op.token == basic_token(check) && op.precedence == precedence) return &op;
     return nullptr;
 }
 
@@ -284,38 +274,40 @@ constexpr Function kFunctions[] = {
 static_assert(rows_follow_tokens(kFunctions, kCint, kAbs),
               "the function table follows the function tokens");
 
-Value expression();
+Value expression(BasicCheck& check);
 
 /* function -> ( CINT | INT | CHR | ABS ) "(" expression ")" | INKEY "(" ")" */
-Value function() {
-    const Function& f = kFunctions[index_of(basic_token())];
-    basic_read_token();
-    if (!basic_check_next(kLeftParen, kMissingLeftParen)) return unknown_value(Type::kInteger);
+Value function(BasicCheck& check) {
+    const Function& f = kFunctions[index_of(basic_token(check))];
+    basic_read_token(check);
+    if (!basic_check_next(check, kLeftParen, kMissingLeftParen))
+        return unknown_value(Type::kInteger);
     // No key is waiting while a line is examined.
-    const Value v = f.apply ? f.apply(expression()) : integer_value(0);
-    basic_check_next(kRightParen, kMissingRightParen);
+    const Value v = f.apply ? f.apply(expression(check)) : integer_value(0);
+    basic_check_next(check, kRightParen, kMissingRightParen);
     return v;
 }
 
-Value literal() {
-    switch (basic_token()) {
+Value literal(BasicCheck& check) {
+    switch (basic_token(check)) {
         case kShortInteger:
         case kLongInteger:
-            return integer_value(basic_token_integer());
+            return integer_value(basic_token_integer(check));
         case kReal:
-            return real_value(basic_token_real());
+            return real_value(basic_token_real(check));
     }
     return unknown_value(Type::kInteger);  // a string or a word of table B
 }
 
-Value variable(uint8_t token, uint16_t cell) {
+Value variable(BasicCheck& check, uint8_t token, uint16_t cell) {
+    EvaluatorState& evaluator = check.evaluator;
     switch (token) {
         case kIntegerVariable:
-            return g.variables.integers[cell];
+            return evaluator.variables.integers[cell];
         case kRealVariable:
-            return g.variables.reals[cell];
+            return evaluator.variables.reals[cell];
         case kFlagVariable:
-            return g.variables.flags[cell];
+            return evaluator.variables.flags[cell];
         case kRealParameter:
             return unknown_value(Type::kReal);
         case kFlagParameter:
@@ -325,60 +317,63 @@ Value variable(uint8_t token, uint16_t cell) {
 }
 
 /* factor -> literal | variable | function | "(" expression ")" | NOT factor */
-Value factor() {
-    const uint8_t token = basic_token();
+Value factor(BasicCheck& check) {
+    const uint8_t token = basic_token(check);
     if (class_of(token) == kLiteralClass || class_of(token) == kVariableClass) {
-        const Value v =
-            class_of(token) == kLiteralClass ? literal() : variable(token, basic_token_value());
-        basic_read_token();
+        const Value v = class_of(token) == kLiteralClass
+                            ? literal(check)
+                            : variable(check, token, basic_token_value(check));
+        basic_read_token(check);
         return v;
     }
-    if (class_of(token) == kFunctionClass) return function();
+    if (class_of(token) == kFunctionClass) return function(check);
     if (token == kLeftParen) {
-        basic_read_token();
-        const Value v = expression();
-        basic_check_next(kRightParen, kMissingRightParen);
+        basic_read_token(check);
+        const Value v = expression(check);
+        basic_check_next(check, kRightParen, kMissingRightParen);
         return v;
     }
     if (token == kNot) {
-        basic_read_token();
-        return logical_not(factor());
+        basic_read_token(check);
+        return logical_not(factor(check));
     }
-    basic_syntax_error(kInvalidFactor);
+    basic_syntax_error(check, kInvalidFactor);
     return unknown_value(Type::kInteger);
 }
 
 /* term -> factor { ( "*" | "/" | AND ) factor } */
-Value term() {
-    Value left = factor();
-    while (const BinaryOperator* op = operator_at(Precedence::kMultiplication)) {
-        basic_read_token();
-        const Value right = factor();
+Value term(BasicCheck& check) {
+    Value left = factor(check);
+    while (const BinaryOperator* op = operator_at(check, Precedence::kMultiplication)) {
+        basic_read_token(check);
+        const Value right = factor(check);
+        if (op->apply == divide && zero_divisor(left, right))
+            basic_runtime_error(check, kDivideByZero);
         left = op->apply(left, right);
     }
     return left;
 }
 
 /* simple -> [ "+" | "-" ] term { ( "-" | "+" | OR | XOR ) term } */
-Value simple() {
-    const bool negative = basic_token() == kMinus;
-    if (negative || basic_token() == kPlus) basic_read_token();
-    Value left = term();
+Value simple(BasicCheck& check) {
+    const bool negative = basic_token(check) == kMinus;
+    if (negative || basic_token(check) == kPlus) basic_read_token(check);
+    Value left = term(check);
     if (negative) left = negated(left);
-    while (const BinaryOperator* op = operator_at(Precedence::kAddition)) {
-        basic_read_token();
-        const Value right = term();
+    while (const BinaryOperator* op = operator_at(check, Precedence::kAddition)) {
+        basic_read_token(check);
+        const Value right = term(check);
         left = op->apply(left, right);
     }
     return left;
 }
 
 /* expression -> simple [ relation simple ] */
-Value expression() {
-    Value left = simple();
-    if (const BinaryOperator* op = operator_at(Precedence::kRelation)) {
-        basic_read_token();
-        const Value right = simple();
+Value expression(BasicCheck& check) {
+    Value left = simple(check);
+    if (const BinaryOperator* op = operator_at(check, Precedence::kRelation)) {
+        basic_read_token(check);
+        const Value right = simple(check);
         left = op->apply(left, right);
     }
     return left;
@@ -386,35 +381,37 @@ Value expression() {
 
 }  // namespace
 
-Value basic_evaluate() {
-    g.last = expression();
-    return g.last;
+Value basic_evaluate(BasicCheck& check) {
+    check.evaluator.last = expression(check);
+    return check.evaluator.last;
 }
 
-const Value& basic_last_result() {
-    return g.last;
+const Value& basic_last_result(BasicCheck& check) {
+    return check.evaluator.last;
 }
 
-void basic_assign(uint8_t target, uint16_t cell) {
+void basic_assign(BasicCheck& check, uint8_t target, uint16_t cell) {
+    EvaluatorState& evaluator = check.evaluator;
     switch (target) {
         case kIntegerVariable:
-            g.variables.integers[cell] = as_integer(g.last, floor_of);
+            evaluator.variables.integers[cell] = as_integer(evaluator.last, floor_of);
             return;
         case kRealVariable:
-            g.variables.reals[cell] = as_real(g.last);
+            evaluator.variables.reals[cell] = as_real(evaluator.last);
             return;
         case kFlagVariable:
-            g.variables.flags[cell] = as_flag(g.last);
+            evaluator.variables.flags[cell] = as_flag(evaluator.last);
             return;
     }
 }
 
-void basic_clear_variables() {
-    for (Value& v : g.variables.integers)
+void basic_clear_variables(BasicCheck& check) {
+    EvaluatorState& evaluator = check.evaluator;
+    for (Value& v : evaluator.variables.integers)
         v = integer_value(0);
-    for (Value& v : g.variables.reals)
+    for (Value& v : evaluator.variables.reals)
         v = real_value(0);
-    for (Value& v : g.variables.flags)
+    for (Value& v : evaluator.variables.flags)
         v = flag_value(0);
 }
 

@@ -8,6 +8,8 @@
 
 namespace tolmar::basic {
 
+class BasicCheck;
+
 enum class Type : uint8_t {
     kInteger,  // 32-bit signed, wrapping
     kReal,     // single precision
@@ -40,18 +42,31 @@ constexpr Value unknown_value(Type type) {
     return {.type = type, .known = false};
 }
 
+// The variables INT1 to INT32, FLT1 to FLT32 and FLG1 to FLG8 of one check,
+// and the value of the expression evaluated last.
+struct Variables {
+    Value integers[32];
+    Value reals[32];
+    Value flags[8];
+};
+
+struct EvaluatorState {
+    Variables variables;
+    Value last;
+};
+
 // Evaluates the expression that begins at the current token and leaves the
 // current token on the first one after it. Returns the value, which is also
 // the last result; after a syntax error the part not parsed counts as an
 // unknown integer.
-Value basic_evaluate();
-const Value& basic_last_result();
+Value basic_evaluate(BasicCheck& check);
+const Value& basic_last_result(BasicCheck& check);
 
 // Converts the last result for the variable or parameter and stores it;
 // parameters have no storage.
-void basic_assign(uint8_t target, uint16_t cell);
+void basic_assign(BasicCheck& check, uint8_t target, uint16_t cell);
 
 // INT1 to INT32, FLT1 to FLT32 and FLG1 to FLG8 become zero.
-void basic_clear_variables();
+void basic_clear_variables(BasicCheck& check);
 
 }  // namespace tolmar::basic

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "hardware/hardware.h"
-
 namespace tolmar::basic {
 namespace {
 
@@ -366,19 +364,17 @@ constexpr bool value_tells_apart(uint8_t token) {
 
 }  // namespace
 
-std::span<const Keyword> basic_keyword_table() {
-    const auto table =
-        hardware::availability(hardware::Utility::KeywordTable, hardware::hardware_code());
-    if (table.handling == hardware::Handling::TableA) return kTableA;
+std::span<const Keyword> basic_keyword_table(KeywordTable table) {
+    if (table == KeywordTable::kA) return kTableA;
     return kTableB;
 }
 
-int basic_keyword_lookup(std::string_view name) {
+int basic_keyword_lookup(KeywordTable keywords, std::string_view name) {
     char dotted[256];
     if (name.size() > sizeof dotted) return -1;
     std::replace_copy(name.begin(), name.end(), dotted, '_', '.');
     const std::string_view wanted(dotted, name.size());
-    const std::span<const Keyword> table = basic_keyword_table();
+    const std::span<const Keyword> table = basic_keyword_table(keywords);
     const auto found = std::lower_bound(
         table.begin(), table.end(), wanted,
         [](const Keyword& keyword, std::string_view text) { return keyword.text < text; });
@@ -386,8 +382,8 @@ int basic_keyword_lookup(std::string_view name) {
     return int(found - table.begin());
 }
 
-std::string_view basic_keyword_text(uint8_t token, uint16_t value) {
-    for (const Keyword& keyword : basic_keyword_table())
+std::string_view basic_keyword_text(KeywordTable table, uint8_t token, uint16_t value) {
+    for (const Keyword& keyword : basic_keyword_table(table))
         if (keyword.token == token &&
             (!value_tells_apart(token) || uint16_t(keyword.value) == value))
             return keyword.text;

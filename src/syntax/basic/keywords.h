@@ -168,16 +168,20 @@ struct Keyword {
 constexpr size_t kTableAKeywords = 268;
 constexpr size_t kTableBKeywords = 212;
 
-// The table of the selected hardware, sentinel included.
-std::span<const Keyword> basic_keyword_table();
+// Which of the two tables a check reads: the caller chooses it by the
+// hardware code (table A for code 2, table B for every other).
+enum class KeywordTable : uint8_t { kA, kB };
 
-// The index in the active table of the entry whose text is the name, each
-// "_" read as "."; -1 when there is none.
-int basic_keyword_lookup(std::string_view name);
+// The table, sentinel included.
+std::span<const Keyword> basic_keyword_table(KeywordTable table);
 
-// The text of the first entry of the active table, in table order, with the
-// token and (for motion commands and the variables and parameters other
-// than INT.ARRAY) the value; empty when no entry has them.
-std::string_view basic_keyword_text(uint8_t token, uint16_t value);
+// The index in the table of the entry whose text is the name, each "_" read
+// as "."; -1 when there is none.
+int basic_keyword_lookup(KeywordTable table, std::string_view name);
+
+// The text of the first entry of the table, in table order, with the token
+// and (for motion commands and the variables and parameters other than
+// INT.ARRAY) the value; empty when no entry has them.
+std::string_view basic_keyword_text(KeywordTable table, uint8_t token, uint16_t value);
 
 }  // namespace tolmar::basic

@@ -7,35 +7,16 @@
 #include <bit>
 #include <string_view>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/keywords.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
 
 constexpr char kCtrlC = 0x03;
 constexpr char kDel = 0x7F;
-
-enum class CharClass : uint8_t { kLetter, kNumber, kOther };
-
-struct Lexer {
-    char line[kLineSize] = {};
-    size_t position = 0;
-    char raw = '\n';    // the current character as typed
-    char upper = '\n';  // and upper-cased
-    CharClass kind = CharClass::kOther;
-    uint8_t token = kEndOfLine;
-    uint16_t value = 0;
-    // Identifiers and string texts; a line holds at most 131 of them before its line feed.
-    char name[kLineSize] = {};
-    size_t name_length = 0;
-    int32_t integer = 0;  // the last long integer scanned
-    float real = 0;       // the last real scanned
-};
-
-Lexer g;
 
 // Single characters that are tokens of their own.
 struct Punctuation {
@@ -53,22 +34,23 @@ CharClass class_of_char(char c) {
     return CharClass::kOther;
 }
 
-void read_char() {
-    g.raw = g.line[g.position];
-    g.position = (g.position + 1) % kLineSize;
-    g.upper = g.raw >= 'a' && g.raw <= 'z' ? char(g.raw - 'a' + 'A') : g.raw;
-    g.kind = class_of_char(g.raw);
+void read_char(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
+    lexer.raw = lexer.line[lexer.position];
+    lexer.position = (lexer.position + 1) % kLineSize;
+    lexer.upper = lexer.raw >= 'a' && lexer.raw <= 'z' ? char(lexer.raw - 'a' + 'A') : lexer.raw;
+    lexer.kind = class_of_char(lexer.raw);
 }
 
-void set_token(uint8_t token, uint16_t value = 0) {
-    g.token = token;
-    g.value = value;
+void set_token(BasicCheck& check, uint8_t token, uint16_t value = 0) {
+    check.lexer.token = token;
+    check.lexer.value = value;
 }
 
 // Reads on to the line feed, which stays current.
-void skip_rest_of_line() {
-    while (g.raw != '\n')
-        read_char();
+void skip_rest_of_line(BasicCheck& check) {
+    while (check.lexer.raw != '\n')
+        read_char(check);
 }
 
 // The digit value of a character of class number: "." counts as -2.
@@ -76,114 +58,120 @@ int digit_of(char c) {
     return c - '0';
 }
 
-void scan_number() {
+void scan_number(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
     uint32_t integer = 0;
-    if (g.raw != '.') {
-        integer = uint32_t(digit_of(g.raw));
-        read_char();
-        while (g.raw >= '0' && g.raw <= '9') {
-            integer = integer * 10u + uint32_t(digit_of(g.raw));
-            read_char();
+    if (lexer.raw != '.') {
+        integer = uint32_t(digit_of(lexer.raw));
+        read_char(check);
+        while (lexer.raw >= '0' && lexer.raw <= '9') {
+            integer = integer * 10u + uint32_t(digit_of(lexer.raw));
+            read_char(check);
         }
-        if (g.raw != '.') {
-            g.integer = int32_t(integer);
+        if (lexer.raw != '.') {
+            lexer.integer = int32_t(integer);
             if (integer >> 16)
-                set_token(kLongInteger);
+                set_token(check, kLongInteger);
             else
-                set_token(kShortInteger, uint16_t(integer));
+                set_token(check, kShortInteger, uint16_t(integer));
             return;
         }
     }
     float real = float(integer);
-    read_char();
-    if (g.kind != CharClass::kNumber) {
+    read_char(check);
+    if (lexer.kind != CharClass::kNumber) {
         // The character after the point goes with the invalid token, the
         // line feed excepted: it ends the line.
-        set_token(kInvalid);
-        if (g.raw != '\n') read_char();
+        set_token(check, kInvalid);
+        if (lexer.raw != '\n') read_char(check);
         return;
     }
-    for (int place = 1; g.kind == CharClass::kNumber; ++place) {
-        float part = float(digit_of(g.raw));
+    for (int place = 1; lexer.kind == CharClass::kNumber; ++place) {
+        float part = float(digit_of(lexer.raw));
         for (int i = 0; i < place; ++i)
             part = part / 10.0f;
         real = real + part;
-        read_char();
+        read_char(check);
     }
-    g.real = real;
-    set_token(kReal);
+    lexer.real = real;
+    set_token(check, kReal);
 }
 
-void scan_name() {
-    g.name_length = 0;
-    while ((g.kind == CharClass::kLetter || g.kind == CharClass::kNumber) &&
-           g.name_length < kLineSize) {
-        g.name[g.name_length++] = g.upper;
-        read_char();
+void scan_name(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
+    lexer.name_length = 0;
+    while ((lexer.kind == CharClass::kLetter || lexer.kind == CharClass::kNumber) &&
+           lexer.name_length < kLineSize) {
+        lexer.name[lexer.name_length++] = lexer.upper;
+        read_char(check);
     }
-    const int index = basic_keyword_lookup(std::string_view(g.name, g.name_length));
+    const int index =
+        basic_keyword_lookup(check.keywords, std::string_view(lexer.name, lexer.name_length));
     if (index < 0) {
-        set_token(kInvalid);
+        set_token(check, kInvalid);
         return;
     }
-    const Keyword& keyword = basic_keyword_table()[size_t(index)];
-    set_token(keyword.token, uint16_t(keyword.value));
-    if (g.token == kRem) skip_rest_of_line();
+    const Keyword& keyword = basic_keyword_table(check.keywords)[size_t(index)];
+    set_token(check, keyword.token, uint16_t(keyword.value));
+    if (lexer.token == kRem) skip_rest_of_line(check);
 }
 
-void scan_string() {
-    g.name_length = 0;
-    read_char();
-    while (g.raw != '"' && g.raw != '\n' && g.name_length < kLineSize - 1) {
-        g.name[g.name_length++] = g.raw;
-        read_char();
+void scan_string(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
+    lexer.name_length = 0;
+    read_char(check);
+    while (lexer.raw != '"' && lexer.raw != '\n' && lexer.name_length < kLineSize - 1) {
+        lexer.name[lexer.name_length++] = lexer.raw;
+        read_char(check);
     }
-    if (g.raw != '"') {
-        set_token(kInvalid);
+    if (lexer.raw != '"') {
+        set_token(check, kInvalid);
         return;
     }
-    g.name[g.name_length] = '\0';
-    set_token(kString);
-    read_char();
+    lexer.name[lexer.name_length] = '\0';
+    set_token(check, kString);
+    read_char(check);
 }
 
 // "<", ">" and the two-character relations that begin with them.
-void scan_relation() {
-    const char first = g.raw;
-    read_char();
-    if (g.raw == '=') {
-        set_token(first == '<' ? kLessEqual : kGreaterEqual);
-        read_char();
-    } else if (first == '<' && g.raw == '>') {
-        set_token(kNotEqual);
-        read_char();
+void scan_relation(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
+    const char first = lexer.raw;
+    read_char(check);
+    if (lexer.raw == '=') {
+        set_token(check, first == '<' ? kLessEqual : kGreaterEqual);
+        read_char(check);
+    } else if (first == '<' && lexer.raw == '>') {
+        set_token(check, kNotEqual);
+        read_char(check);
     } else {
-        set_token(first == '<' ? kLess : kGreater);
+        set_token(check, first == '<' ? kLess : kGreater);
     }
 }
 
-void scan_other() {
-    switch (g.raw) {
+void scan_other(BasicCheck& check) {
+    LexerState& lexer = check.lexer;
+    switch (lexer.raw) {
         case '\n':
-            set_token(kEndOfLine);
-            g.position = 0;
+            set_token(check, kEndOfLine);
+            lexer.position = 0;
             return;
         case '"':
-            scan_string();
+            scan_string(check);
             return;
         case '\'':
-            set_token(kRem);
-            skip_rest_of_line();
+            set_token(check, kRem);
+            skip_rest_of_line(check);
             return;
         case '<':
         case '>':
-            scan_relation();
+            scan_relation(check);
             return;
     }
-    set_token(kInvalid);
+    set_token(check, kInvalid);
     for (const Punctuation& p : kPunctuation)
-        if (p.character == g.raw) set_token(p.token);
-    read_char();
+        if (p.character == lexer.raw) set_token(check, p.token);
+    read_char(check);
 }
 
 // Writes a byte; the buffer is sized for the longest line, so none is lost.
@@ -203,84 +191,82 @@ void put_long(TokenLine& line, uint32_t bits) {
 
 }  // namespace
 
-void basic_lexer_reset() {
-    g = Lexer{};
-}
-
-bool basic_input_text(const char* text) {
+bool basic_input_text(BasicCheck& check, const char* text) {
+    LexerState& lexer = check.lexer;
     for (const char* c = text;; ++c) {
         if (*c == '\0' || *c == '\r') return false;
         if (*c == kDel) {
-            syntax::checker_output("\b \b");
-            if (g.position > 0) --g.position;
+            check.output("\b \b");
+            if (lexer.position > 0) --lexer.position;
             continue;
         }
         if (*c == kCtrlC) {
-            syntax::checker_output("\n\r!! ABORTED !!\r\n");
-            basic_state().run_mode = false;
-            g.position = 0;
+            check.output("\n\r!! ABORTED !!\r\n");
+            check.state.run_mode = false;
+            lexer.position = 0;
             return false;
         }
-        g.line[g.position] = *c;
-        g.position = (g.position + 1) % kLineSize;
+        lexer.line[lexer.position] = *c;
+        lexer.position = (lexer.position + 1) % kLineSize;
         if (*c == '\n') {
-            g.position = 0;
-            read_char();
-            basic_next_token();
+            lexer.position = 0;
+            read_char(check);
+            basic_next_token(check);
             return true;
         }
         if (*c >= 0x20 && *c <= 0x7E) {
             const char echo[2] = {*c, '\0'};
-            syntax::checker_output(echo);
+            check.output(echo);
         }
     }
 }
 
-void basic_next_token() {
-    while (g.raw == ' ')
-        read_char();
-    switch (g.kind) {
+void basic_next_token(BasicCheck& check) {
+    while (check.lexer.raw == ' ')
+        read_char(check);
+    switch (check.lexer.kind) {
         case CharClass::kNumber:
-            scan_number();
+            scan_number(check);
             return;
         case CharClass::kLetter:
-            scan_name();
+            scan_name(check);
             return;
         case CharClass::kOther:
-            scan_other();
+            scan_other(check);
             return;
     }
 }
 
-uint8_t basic_scanned_token() {
-    return g.token;
+uint8_t basic_scanned_token(BasicCheck& check) {
+    return check.lexer.token;
 }
 
-void basic_emit_token(TokenLine& line) {
-    if (g.token == kInvalid) basic_syntax_error(kParsingOrSpellingError);
-    put_byte(line, g.token);
-    if (!carries_value(g.token)) return;
-    switch (g.token) {
+void basic_emit_token(BasicCheck& check, TokenLine& line) {
+    LexerState& lexer = check.lexer;
+    if (lexer.token == kInvalid) basic_syntax_error(check, kParsingOrSpellingError);
+    put_byte(line, lexer.token);
+    if (!carries_value(lexer.token)) return;
+    switch (lexer.token) {
         case kString:
-            for (size_t i = 0; i <= g.name_length; ++i)
-                put_byte(line, uint8_t(g.name[i]));
+            for (size_t i = 0; i <= lexer.name_length; ++i)
+                put_byte(line, uint8_t(lexer.name[i]));
             return;
         case kLongInteger:
-            put_long(line, uint32_t(g.integer));
+            put_long(line, uint32_t(lexer.integer));
             return;
         case kReal:
-            put_long(line, std::bit_cast<uint32_t>(g.real));
+            put_long(line, std::bit_cast<uint32_t>(lexer.real));
             return;
         default:
-            put_word(line, g.value);
+            put_word(line, lexer.value);
     }
 }
 
-void basic_tokenize_line(TokenLine& line) {
-    basic_emit_token(line);
-    while (g.token != kEndOfLine) {
-        basic_next_token();
-        basic_emit_token(line);
+void basic_tokenize_line(BasicCheck& check, TokenLine& line) {
+    basic_emit_token(check, line);
+    while (check.lexer.token != kEndOfLine) {
+        basic_next_token(check);
+        basic_emit_token(check, line);
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/keywords.h"
 #include "syntax/basic/lexer.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
@@ -19,15 +19,8 @@ namespace {
 constexpr uint16_t kEmptyLineLength = 4;
 constexpr int kRenumTableSize = 80;
 
-struct Store {
-    uint8_t bytes[kStoreSize + 1] = {kEndOfProgram};
-    uint16_t end = 0;  // offset of the end-of-program token
-};
-
-Store g;
-
-Position at(uint16_t offset) {
-    return {g.bytes, offset};
+Position at(BasicCheck& check, uint16_t offset) {
+    return {check.store.bytes, offset};
 }
 
 struct Renumbering {
@@ -40,10 +33,10 @@ struct RenumTable {
     int count = 0;
 
     // False, after the report, when the table is full.
-    bool add(Position number_token, uint16_t number) {
+    bool add(BasicCheck& check, Position number_token, uint16_t number) {
         entries[count++] = {number_token.offset, number};
         if (count < kRenumTableSize) return true;
-        basic_system_error(kRenumTableOverflow);
+        basic_system_error(check, kRenumTableOverflow);
         return false;
     }
 };
@@ -53,126 +46,134 @@ bool is_jump_word(uint8_t token) {
 }
 
 // Adds every reference to the line number in the store; false when the table filled up.
-bool add_references(RenumTable& table, uint16_t old_number, uint16_t new_number) {
-    basic_read_token_at(basic_store_start());
-    while (basic_token() != kEndOfProgram) {
-        if (is_jump_word(basic_token())) {
-            basic_read_token();
-            if (basic_token() == kGoto) basic_read_token();
-            if (basic_token() != kShortInteger || basic_token_value() != old_number)
+bool add_references(BasicCheck& check, RenumTable& table, uint16_t old_number,
+                    uint16_t new_number) {
+    basic_read_token_at(check, basic_store_start(check));
+    while (basic_token(check) != kEndOfProgram) {
+        if (is_jump_word(basic_token(check))) {
+            basic_read_token(check);
+            if (basic_token(check) == kGoto) basic_read_token(check);
+            if (basic_token(check) != kShortInteger || basic_token_value(check) != old_number)
                 continue;  // this token may be a jump word itself
-            if (!table.add(basic_token_position(), new_number)) return false;
+            if (!table.add(check, basic_token_position(check), new_number)) return false;
         }
-        basic_read_token();
+        basic_read_token(check);
     }
     return true;
 }
 
 }  // namespace
 
-void basic_store_reset() {
-    basic_follow_deletion(0, g.end);
-    g.end = 0;
-    g.bytes[0] = kEndOfProgram;
+void basic_store_empty(BasicCheck& check) {
+    ProgramStore& store = check.store;
+    basic_follow_deletion(check, 0, store.end);
+    store.end = 0;
+    store.bytes[0] = kEndOfProgram;
 }
 
-void basic_store_line() {
-    static TokenLine line;
+void basic_store_line(BasicCheck& check) {
+    ProgramStore& store = check.store;
+    TokenLine& line = store.line;
     line.length = 0;
-    basic_tokenize_line(line);
-    basic_read_token_at({line.bytes, 0});
-    const FoundLine existing = basic_find_line(basic_token_value(), FindMode::kAtOrAfter);
+    basic_tokenize_line(check, line);
+    basic_read_token_at(check, {line.bytes, 0});
+    const FoundLine existing =
+        basic_find_line(check, basic_token_value(check), FindMode::kAtOrAfter);
     const uint16_t place = existing.line->offset;
-    if (existing.found) basic_syntax_error(kDuplicateLineNumber);
+    if (existing.found) basic_syntax_error(check, kDuplicateLineNumber);
     if (line.length <= kEmptyLineLength) return;
-    if (g.end + line.length > kStoreSize) {
-        basic_system_error(kNoProgramMemory);
+    if (store.end + line.length > kStoreSize) {
+        basic_system_error(check, kNoProgramMemory);
         return;
     }
-    std::memmove(g.bytes + place + line.length, g.bytes + place, size_t(g.end + 1 - place));
-    std::memcpy(g.bytes + place, line.bytes, line.length);
-    g.end = uint16_t(g.end + line.length);
-    basic_state().can_continue = false;
+    std::memmove(store.bytes + place + line.length, store.bytes + place,
+                 size_t(store.end + 1 - place));
+    std::memcpy(store.bytes + place, line.bytes, line.length);
+    store.end = uint16_t(store.end + line.length);
+    check.state.can_continue = false;
 }
 
-FoundLine basic_find_line(uint16_t number, FindMode mode) {
+FoundLine basic_find_line(BasicCheck& check, uint16_t number, FindMode mode) {
     std::optional<Position> previous;
-    Position line = basic_store_start();
-    for (basic_read_token_at(line);; basic_read_token_at(line)) {
-        if (basic_token() == kEndOfProgram)
+    Position line = basic_store_start(check);
+    for (basic_read_token_at(check, line);; basic_read_token_at(check, line)) {
+        if (basic_token(check) == kEndOfProgram)
             return {false, mode == FindMode::kAtOrAfter ? line : previous};
-        const uint16_t line_number = basic_token_value();
+        const uint16_t line_number = basic_token_value(check);
         if (line_number == number) return {true, line};
         if (number < line_number) return {false, mode == FindMode::kAtOrAfter ? line : previous};
         previous = line;
-        line = basic_skip_line();
+        line = basic_skip_line(check);
     }
 }
 
-uint16_t basic_delete_line(Position line) {
-    basic_read_token_at(line);
-    const uint16_t length = uint16_t(basic_skip_line().offset - line.offset);
+uint16_t basic_delete_line(BasicCheck& check, Position line) {
+    ProgramStore& store = check.store;
+    basic_read_token_at(check, line);
+    const uint16_t length = uint16_t(basic_skip_line(check).offset - line.offset);
     const uint16_t after = uint16_t(line.offset + length);
-    std::memmove(g.bytes + line.offset, g.bytes + after, size_t(g.end + 1 - after));
-    g.end = uint16_t(g.end - length);
-    basic_follow_deletion(line.offset, length);
-    basic_state().can_continue = false;
+    std::memmove(store.bytes + line.offset, store.bytes + after, size_t(store.end + 1 - after));
+    store.end = uint16_t(store.end - length);
+    basic_follow_deletion(check, line.offset, length);
+    check.state.can_continue = false;
     return length;
 }
 
-void basic_list_lines(Position first, Position last) {
+void basic_list_lines(BasicCheck& check, Position first, Position last) {
     for (Position line = first; line.offset <= last.offset;) {
         bool end_of_line = false;
         while (!end_of_line) {
-            basic_read_token_at(line);
-            end_of_line = basic_token() == kEndOfLine;
-            line = basic_reading_position();
-            const std::string text = basic_token_text();
-            syntax::checker_output(text.c_str());
-            if (!end_of_line) syntax::checker_output(" ");
+            basic_read_token_at(check, line);
+            end_of_line = basic_token(check) == kEndOfLine;
+            line = basic_reading_position(check);
+            const std::string text = basic_token_text(check);
+            check.output(text.c_str());
+            if (!end_of_line) check.output(" ");
         }
     }
 }
 
-void basic_renumber(uint16_t new_first, uint16_t old_first, uint16_t step) {
-    const Position resume_at = basic_token_position();
+void basic_renumber(BasicCheck& check, uint16_t new_first, uint16_t old_first, uint16_t step) {
+    ProgramStore& store = check.store;
+    const Position resume_at = basic_token_position(check);
     RenumTable table;
-    Position line = *basic_find_line(old_first, FindMode::kAtOrAfter).line;
-    for (uint16_t number = new_first; line.offset < g.end; number = uint16_t(number + step)) {
-        basic_read_token_at(line);
-        const uint16_t old_number = basic_token_value();
-        if (!table.add(line, number) || !add_references(table, old_number, number)) return;
-        basic_read_token_at(line);
-        line = basic_skip_line();
+    Position line = *basic_find_line(check, old_first, FindMode::kAtOrAfter).line;
+    for (uint16_t number = new_first; line.offset < store.end; number = uint16_t(number + step)) {
+        basic_read_token_at(check, line);
+        const uint16_t old_number = basic_token_value(check);
+        if (!table.add(check, line, number) || !add_references(check, table, old_number, number))
+            return;
+        basic_read_token_at(check, line);
+        line = basic_skip_line(check);
     }
     for (int i = 0; i < table.count; ++i) {
         const Renumbering& entry = table.entries[i];
-        g.bytes[entry.offset + 1] = uint8_t(entry.number);
-        g.bytes[entry.offset + 2] = uint8_t(entry.number >> 8);
+        store.bytes[entry.offset + 1] = uint8_t(entry.number);
+        store.bytes[entry.offset + 2] = uint8_t(entry.number >> 8);
     }
-    basic_read_token_at(resume_at);
+    basic_read_token_at(check, resume_at);
 }
 
-Position basic_skip_line() {
-    while (basic_token() != kEndOfLine)
-        basic_read_token();
-    return basic_reading_position();
+Position basic_skip_line(BasicCheck& check) {
+    while (basic_token(check) != kEndOfLine)
+        basic_read_token(check);
+    return basic_reading_position(check);
 }
 
-uint16_t basic_store_used() {
-    return g.end;
+uint16_t basic_store_used(BasicCheck& check) {
+    return check.store.end;
 }
 
-Position basic_store_start() {
-    return at(0);
+Position basic_store_start(BasicCheck& check) {
+    return at(check, 0);
 }
 
-Position basic_store_end() {
-    return at(g.end);
+Position basic_store_end(BasicCheck& check) {
+    return at(check, check.store.end);
 }
 
-bool basic_in_store(Position position) {
-    return position.area == g.bytes;
+bool basic_in_store(BasicCheck& check, Position position) {
+    return position.area == check.store.bytes;
 }
 
 uint16_t basic_offset_after_deletion(uint16_t offset, uint16_t start, uint16_t length) {

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/commands.h"
 #include "syntax/basic/diagnostics.h"
@@ -14,41 +15,22 @@
 #include "syntax/basic/lexer.h"
 #include "syntax/basic/program_store.h"
 #include "syntax/basic/token_reader.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
 
-constexpr int kNestingLevels = 8;
-constexpr int kEmpty = -1;
-constexpr int kGotoTableSize = 50;
-
-struct Statements {
-    TokenLine line;  // the immediate line under examination
-    // Open FOR, WHILE and GOSUB levels; kEmpty when none is open. A level
-    // refused for its depth stays counted.
-    int for_level = kEmpty;
-    int while_level = kEmpty;
-    int gosub_level = kEmpty;
-    // Line numbers of the targets already found.
-    uint16_t goto_targets[kGotoTableSize] = {};
-    int goto_count = 0;
-};
-
-Statements g;
-
 // Opens one more level; false, after the report, when it is too deep.
-bool open_level(int& level, RuntimeError too_deep) {
+bool open_level(BasicCheck& check, int& level, RuntimeError too_deep) {
     if (level < std::numeric_limits<int>::max()) ++level;
     if (level < kNestingLevels) return true;
-    basic_runtime_error(too_deep);
+    basic_runtime_error(check, too_deep);
     return false;
 }
 
 // Closes the top level; false, after the report, when none is open.
-bool close_level(int& level, RuntimeError none_open) {
-    if (level == kEmpty) {
-        basic_runtime_error(none_open);
+bool close_level(BasicCheck& check, int& level, RuntimeError none_open) {
+    if (level == kNoLevel) {
+        basic_runtime_error(check, none_open);
         return false;
     }
     --level;
@@ -56,17 +38,17 @@ bool close_level(int& level, RuntimeError none_open) {
 }
 
 // Reads past the token if it is the one wanted.
-void test_next(uint8_t token) {
-    if (basic_token() == token) basic_read_token();
+void test_next(BasicCheck& check, uint8_t token) {
+    if (basic_token(check) == token) basic_read_token(check);
 }
 
 // Reads on from the current token to the closer of the construct just
 // opened; false when the end of the program comes first.
-bool find_partner(uint8_t opener, uint8_t closer) {
-    for (int depth = 1;; basic_read_token()) {
-        if (basic_token() == kEndOfProgram) return false;
-        if (basic_token() == opener) ++depth;
-        if (basic_token() == closer && --depth == 0) return true;
+bool find_partner(BasicCheck& check, uint8_t opener, uint8_t closer) {
+    for (int depth = 1;; basic_read_token(check)) {
+        if (basic_token(check) == kEndOfProgram) return false;
+        if (basic_token(check) == opener) ++depth;
+        if (basic_token(check) == closer && --depth == 0) return true;
     }
 }
 
@@ -79,152 +61,154 @@ bool begins_expression(uint8_t token) {
 // ---- statements; the dispatcher has read past the statement word ----
 
 /* assignment -> variable "=" expression */
-void assignment() {
-    const uint8_t target = basic_token();
-    const uint16_t cell = basic_token_value();
-    basic_read_token();
-    if (!basic_check_next(kEqual, kMissingAssignment)) return;
-    basic_evaluate();
-    basic_assign(target, cell);
+void assignment(BasicCheck& check) {
+    const uint8_t target = basic_token(check);
+    const uint16_t cell = basic_token_value(check);
+    basic_read_token(check);
+    if (!basic_check_next(check, kEqual, kMissingAssignment)) return;
+    basic_evaluate(check);
+    basic_assign(check, target, cell);
 }
 
 /* call -> CALL token */
-void call_statement() {
-    basic_read_token();
+void call_statement(BasicCheck& check) {
+    basic_read_token(check);
 }
 
-void clear_statement() {
-    basic_clear_variables();
+void clear_statement(BasicCheck& check) {
+    basic_clear_variables(check);
 }
 
 // END, ELSE, GO and REM: nothing to examine.
-void no_statement() {}
+void no_statement(BasicCheck&) {}
 
 /* for -> FOR variable "=" expression TO expression [ STEP expression ] */
-void for_statement() {
-    if (!open_level(g.for_level, kForNestingExceeded)) return;
-    if (class_of(basic_token()) != kVariableClass) {
-        basic_syntax_error(kMissingVariable);
+void for_statement(BasicCheck& check) {
+    if (!open_level(check, check.statements.for_level, kForNestingExceeded)) return;
+    if (class_of(basic_token(check)) != kVariableClass) {
+        basic_syntax_error(check, kMissingVariable);
         return;
     }
-    assignment();
-    if (!basic_check_next(kTo, kMissingTo)) return;
-    basic_evaluate();
-    if (basic_token() == kStep) {
-        basic_read_token();
-        basic_evaluate();
+    assignment(check);
+    if (!basic_check_next(check, kTo, kMissingTo)) return;
+    basic_evaluate(check);
+    if (basic_token(check) == kStep) {
+        basic_read_token(check);
+        basic_evaluate(check);
     }
-    const Position body = basic_token_position();
-    if (!find_partner(kFor, kNext)) {
-        basic_runtime_error(kNoNextForFor);
+    const Position body = basic_token_position(check);
+    if (!find_partner(check, kFor, kNext)) {
+        basic_runtime_error(check, kNoNextForFor);
         return;
     }
-    basic_read_token_at(body);
+    basic_read_token_at(check, body);
 }
 
 /* gosub -> GOSUB number */
-void gosub_statement() {
-    if (open_level(g.gosub_level, kGosubNestingExceeded)) basic_goto_target_check();
+void gosub_statement(BasicCheck& check) {
+    if (open_level(check, check.statements.gosub_level, kGosubNestingExceeded))
+        basic_goto_target_check(check);
 }
 
 /* goto -> GOTO number */
-void goto_statement() {
-    basic_goto_target_check();
+void goto_statement(BasicCheck& check) {
+    basic_goto_target_check(check);
 }
 
 /* if -> IF expression ( THEN | GOTO ) ( number | statement ) */
-void if_statement() {
-    basic_evaluate();
-    if (basic_token() != kThen && basic_token() != kGoto) {
-        basic_syntax_error(kMissingThen);
+void if_statement(BasicCheck& check) {
+    basic_evaluate(check);
+    if (basic_token(check) != kThen && basic_token(check) != kGoto) {
+        basic_syntax_error(check, kMissingThen);
         return;
     }
-    basic_read_token();
-    if (basic_token() == kShortInteger)
-        basic_goto_target_check();
+    basic_read_token(check);
+    if (basic_token(check) == kShortInteger)
+        basic_goto_target_check(check);
     else
-        basic_execute_statement();
+        basic_execute_statement(check);
 }
 
 /* input -> INPUT [ ";" ] [ string ( ";" | "," ) ] [ variable ] */
-void input_statement() {
-    test_next(kSemicolon);
-    if (basic_token() == kString) {
-        syntax::checker_output(basic_token_string());
-        basic_read_token();
-        if (basic_token() != kSemicolon && basic_token() != kComma) {
-            basic_syntax_error(kMissingCommaOrSemicolon);
+void input_statement(BasicCheck& check) {
+    test_next(check, kSemicolon);
+    if (basic_token(check) == kString) {
+        check.output(basic_token_string(check));
+        basic_read_token(check);
+        if (basic_token(check) != kSemicolon && basic_token(check) != kComma) {
+            basic_syntax_error(check, kMissingCommaOrSemicolon);
             return;
         }
-        basic_read_token();
+        basic_read_token(check);
     }
-    if (class_of(basic_token()) == kVariableClass) basic_read_token();
+    if (class_of(basic_token(check)) == kVariableClass) basic_read_token(check);
 }
 
 /* next -> NEXT [ variable ] */
-void next_statement() {
-    if (!close_level(g.for_level, kNoForForNext)) return;
-    if (class_of(basic_token()) == kVariableClass) basic_read_token();
+void next_statement(BasicCheck& check) {
+    if (!close_level(check, check.statements.for_level, kNoForForNext)) return;
+    if (class_of(basic_token(check)) == kVariableClass) basic_read_token(check);
 }
 
 /* print -> PRINT { ( string | expression ) [ "," | ";" ] } */
 // After a report the current token is the one found at the resume point,
 // which belongs to no item of this statement.
-void print_statement() {
-    const uint32_t reports = basic_report_count();
+void print_statement(BasicCheck& check) {
+    const uint32_t reports = basic_report_count(check);
     for (;;) {
-        if (basic_token() == kString)
-            basic_read_token();
-        else if (begins_expression(basic_token()))
-            basic_evaluate();
+        if (basic_token(check) == kString)
+            basic_read_token(check);
+        else if (begins_expression(basic_token(check)))
+            basic_evaluate(check);
         else
             return;
-        if (basic_report_count() != reports) return;
-        if (basic_token() == kComma || basic_token() == kSemicolon) basic_read_token();
+        if (basic_report_count(check) != reports) return;
+        if (basic_token(check) == kComma || basic_token(check) == kSemicolon)
+            basic_read_token(check);
     }
 }
 
-void return_statement() {
-    close_level(g.gosub_level, kNoGosubForReturn);
+void return_statement(BasicCheck& check) {
+    close_level(check, check.statements.gosub_level, kNoGosubForReturn);
 }
 
-void stop_statement() {
-    basic_state().run_mode = false;
-    basic_state().can_continue = true;
+void stop_statement(BasicCheck& check) {
+    check.state.run_mode = false;
+    check.state.can_continue = true;
 }
 
-void tron_statement() {
-    basic_state().tron = true;
+void tron_statement(BasicCheck& check) {
+    check.state.tron = true;
 }
 
-void troff_statement() {
-    basic_state().tron = false;
+void troff_statement(BasicCheck& check) {
+    check.state.tron = false;
 }
 
 /* while -> WHILE expression */
-void while_statement() {
-    if (!open_level(g.while_level, kWhileNestingExceeded)) return;
-    const Position condition = basic_token_position();
-    if (!find_partner(kWhile, kWend)) {
-        basic_runtime_error(kNoWendForWhile);
+void while_statement(BasicCheck& check) {
+    if (!open_level(check, check.statements.while_level, kWhileNestingExceeded)) return;
+    const Position condition = basic_token_position(check);
+    if (!find_partner(check, kWhile, kWend)) {
+        basic_runtime_error(check, kNoWendForWhile);
         return;
     }
-    basic_read_token_at(condition);
-    basic_evaluate();
+    basic_read_token_at(check, condition);
+    basic_evaluate(check);
 }
 
-void wend_statement() {
-    close_level(g.while_level, kNoWhileForWend);
+void wend_statement(BasicCheck& check) {
+    close_level(check, check.statements.while_level, kNoWhileForWend);
 }
 
 // STEP, THEN, TO, WHEN and RESET.STACK cannot begin a statement.
-void misplaced_word() {
-    basic_syntax_error(kMissingStatement);
+void misplaced_word(BasicCheck& check) {
+    basic_syntax_error(check, kMissingStatement);
 }
 
 struct StatementRow {
     uint8_t token;
-    void (*examine)();
+    void (*examine)(BasicCheck&);
 };
 
 // Keep in the order of the statement tokens, CALL to RESET.STACK.
@@ -244,14 +228,14 @@ static_assert(rows_follow_tokens(kStatements, kCall, kResetStack),
               "the statement table follows the statement tokens");
 
 // A statement word or an assignment, from the current token.
-void examine_statement() {
-    if (class_of(basic_token()) == kVariableClass) {
-        assignment();
+void examine_statement(BasicCheck& check) {
+    if (class_of(basic_token(check)) == kVariableClass) {
+        assignment(check);
         return;
     }
-    const StatementRow& row = kStatements[index_of(basic_token())];
-    basic_read_token();
-    row.examine();
+    const StatementRow& row = kStatements[index_of(basic_token(check))];
+    basic_read_token(check);
+    row.examine(check);
 }
 
 bool begins_statement(uint8_t token) {
@@ -259,112 +243,117 @@ bool begins_statement(uint8_t token) {
 }
 
 // The number of a stored line: the examination has reached it.
-void reach_line() {
-    const Position number = basic_token_position();
-    basic_state().line_number = basic_token_value();
-    basic_line_reached(number);
-    if (basic_state().tron) {
-        basic_list_lines(number, number);
-        basic_read_token_at(number);
+void reach_line(BasicCheck& check) {
+    const Position number = basic_token_position(check);
+    check.state.line_number = basic_token_value(check);
+    basic_line_reached(check, number);
+    if (check.state.tron) {
+        basic_list_lines(check, number, number);
+        basic_read_token_at(check, number);
     }
-    basic_read_token();
+    basic_read_token(check);
 }
 
 // Run mode skips the statements of a line up to the next ":"; false when
 // the line ends first.
-bool skip_statement() {
-    while (basic_token() != kColon) {
-        if (basic_token() == kEndOfLine || basic_token() == kEndOfProgram) return false;
-        basic_read_token();
+bool skip_statement(BasicCheck& check) {
+    while (basic_token(check) != kColon) {
+        if (basic_token(check) == kEndOfLine || basic_token(check) == kEndOfProgram) return false;
+        basic_read_token(check);
     }
-    basic_read_token();
+    basic_read_token(check);
     return true;
 }
 
 }  // namespace
 
-void basic_immediate_line() {
-    g.line.length = 0;
-    basic_tokenize_line(g.line);
-    basic_end_program(g.line);
-    basic_examination_begin();
-    basic_read_token_at({g.line.bytes, 0});
-    while (basic_token() != kEndOfProgram) {
-        if (basic_token() == kSlash) {
-            basic_read_token();
-            if (basic_token() == kShortInteger) basic_replace_token(kAddressPrefix);
+void basic_immediate_line(BasicCheck& check) {
+    StatementState& statements = check.statements;
+    statements.line.length = 0;
+    basic_tokenize_line(check, statements.line);
+    basic_end_program(statements.line);
+    basic_examination_begin(check);
+    basic_read_token_at(check, {statements.line.bytes, 0});
+    while (basic_token(check) != kEndOfProgram) {
+        if (basic_token(check) == kSlash) {
+            basic_read_token(check);
+            if (basic_token(check) == kShortInteger) basic_replace_token(check, kAddressPrefix);
         }
-        if (!basic_state().run_mode || basic_token() == kAddressPrefix) {
-            basic_execute_statement();
-            if (basic_state().run_mode) return;
-        } else if (!skip_statement()) {
+        if (!check.state.run_mode || basic_token(check) == kAddressPrefix) {
+            basic_execute_statement(check);
+            if (check.state.run_mode) return;
+        } else if (!skip_statement(check)) {
             return;
         }
     }
 }
 
-void basic_execute_statement() {
-    const uint8_t token = basic_token();
+void basic_execute_statement(BasicCheck& check) {
+    const uint8_t token = basic_token(check);
     if (token == kShortInteger) {
-        reach_line();
-        if (begins_statement(basic_token())) examine_statement();
+        reach_line(check);
+        if (begins_statement(basic_token(check))) examine_statement(check);
         return;
     }
     if (begins_statement(token)) {
-        examine_statement();
+        examine_statement(check);
         return;
     }
     switch (token) {
         case kColon:
         case kEndOfLine:
-            basic_read_token();
+            basic_read_token(check);
             return;
         case kEndOfProgram:
-            if (g.gosub_level != kEmpty) basic_runtime_error(kNoReturnForGosub);
-            basic_state().run_mode = false;
+            if (check.statements.gosub_level != kNoLevel)
+                basic_runtime_error(check, kNoReturnForGosub);
+            check.state.run_mode = false;
             return;
         case kInvalid:
-            basic_read_token();
-            basic_syntax_error(kParsingOrSpellingError);
+            basic_read_token(check);
+            basic_syntax_error(check, kParsingOrSpellingError);
             return;
     }
     if (class_of(token) == kCommandClass) {
-        basic_execute_command();
+        basic_execute_command(check);
         return;
     }
-    basic_read_token();
-    basic_syntax_error(kMissingCommand);
-    basic_state().run_mode = false;
+    basic_read_token(check);
+    basic_syntax_error(check, kMissingCommand);
+    check.state.run_mode = false;
 }
 
-void basic_empty_stacks() {
-    g.for_level = g.while_level = g.gosub_level = kEmpty;
+void basic_empty_stacks(BasicCheck& check) {
+    StatementState& statements = check.statements;
+    statements.for_level = statements.while_level = statements.gosub_level = kNoLevel;
 }
 
-void basic_empty_goto_table() {
-    g.goto_count = 0;
+void basic_empty_goto_table(BasicCheck& check) {
+    check.statements.goto_count = 0;
 }
 
-void basic_goto_target_check() {
-    const uint16_t number = basic_token_value();
-    for (int i = 0; i < g.goto_count; ++i)
-        if (g.goto_targets[i] == number) {
-            basic_read_token();
+void basic_goto_target_check(BasicCheck& check) {
+    StatementState& statements = check.statements;
+    const uint16_t number = basic_token_value(check);
+    for (int i = 0; i < statements.goto_count; ++i)
+        if (statements.goto_targets[i] == number) {
+            basic_read_token(check);
             return;
         }
-    const Position target = basic_token_position();
-    if (!basic_find_line(number, FindMode::kAtOrAfter).found) {
-        basic_runtime_error(kNoLineToGoto);
+    const Position target = basic_token_position(check);
+    if (!basic_find_line(check, number, FindMode::kAtOrAfter).found) {
+        basic_runtime_error(check, kNoLineToGoto);
         return;
     }
-    basic_read_token_at(target);
+    basic_read_token_at(check, target);
     // The entry that fills the table is reported, and so is every new target after it.
-    if (g.goto_count < kGotoTableSize) g.goto_targets[g.goto_count++] = number;
-    if (g.goto_count == kGotoTableSize) {
-        basic_system_error(kGotoTableOverflow);
+    if (statements.goto_count < kGotoTableSize)
+        statements.goto_targets[statements.goto_count++] = number;
+    if (statements.goto_count == kGotoTableSize) {
+        basic_system_error(check, kGotoTableOverflow);
         return;
     }
-    basic_read_token();
+    basic_read_token(check);
 }
 
 }  // namespace tolmar::basic

@@ -6,112 +6,107 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syntax/basic/basic_checker.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/keywords.h"
 
 namespace tolmar::basic {
 namespace {
 
-struct Reader {
-    Position at;        // the reading position
-    Position token_at;  // where the current token begins
-    uint8_t token = kEndOfProgram;
-    uint16_t value = 0;
-};
-
-Reader g;
-
-const uint8_t* value_bytes() {
-    return g.token_at.area + g.token_at.offset + 1;
+const uint8_t* value_bytes(BasicCheck& check) {
+    return check.reader.token_at.area + check.reader.token_at.offset + 1;
 }
 
-uint32_t long_value() {
-    const uint8_t* b = value_bytes();
+uint32_t long_value(BasicCheck& check) {
+    const uint8_t* b = value_bytes(check);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 }  // namespace
 
-void basic_read_token() {
-    g.token_at = g.at;
-    g.token = g.at.area[g.at.offset];
-    g.value = 0;
-    if (g.token == kEndOfProgram) return;
-    ++g.at.offset;
-    if (!carries_value(g.token)) return;
-    const uint8_t* bytes = g.at.area + g.at.offset;
-    switch (g.token) {
+void basic_read_token(BasicCheck& check) {
+    ReaderState& reader = check.reader;
+    reader.token_at = reader.at;
+    reader.token = reader.at.area[reader.at.offset];
+    reader.value = 0;
+    if (reader.token == kEndOfProgram) return;
+    ++reader.at.offset;
+    if (!carries_value(reader.token)) return;
+    const uint8_t* bytes = reader.at.area + reader.at.offset;
+    switch (reader.token) {
         case kString:
-            g.at.offset = uint16_t(g.at.offset + std::strlen(basic_token_string()) + 1);
+            reader.at.offset =
+                uint16_t(reader.at.offset + std::strlen(basic_token_string(check)) + 1);
             return;
         case kLongInteger:
         case kReal:
-            g.at.offset = uint16_t(g.at.offset + 4);
+            reader.at.offset = uint16_t(reader.at.offset + 4);
             return;
         default:
-            g.value = uint16_t(bytes[0] | bytes[1] << 8);
-            g.at.offset = uint16_t(g.at.offset + 2);
+            reader.value = uint16_t(bytes[0] | bytes[1] << 8);
+            reader.at.offset = uint16_t(reader.at.offset + 2);
     }
 }
 
-void basic_read_token_at(Position position) {
-    g.at = position;
-    basic_read_token();
+void basic_read_token_at(BasicCheck& check, Position position) {
+    check.reader.at = position;
+    basic_read_token(check);
 }
 
-uint8_t basic_token() {
-    return g.token;
+uint8_t basic_token(BasicCheck& check) {
+    return check.reader.token;
 }
 
-uint16_t basic_token_value() {
-    return g.value;
+uint16_t basic_token_value(BasicCheck& check) {
+    return check.reader.value;
 }
 
-int32_t basic_token_integer() {
-    if (g.token == kLongInteger) return int32_t(long_value());
-    return g.value;
+int32_t basic_token_integer(BasicCheck& check) {
+    if (check.reader.token == kLongInteger) return int32_t(long_value(check));
+    return check.reader.value;
 }
 
-float basic_token_real() {
-    return std::bit_cast<float>(long_value());
+float basic_token_real(BasicCheck& check) {
+    return std::bit_cast<float>(long_value(check));
 }
 
-const char* basic_token_string() {
-    return reinterpret_cast<const char*>(value_bytes());
+const char* basic_token_string(BasicCheck& check) {
+    return reinterpret_cast<const char*>(value_bytes(check));
 }
 
-Position basic_token_position() {
-    return g.token_at;
+Position basic_token_position(BasicCheck& check) {
+    return check.reader.token_at;
 }
 
-Position basic_reading_position() {
-    return g.at;
+Position basic_reading_position(BasicCheck& check) {
+    return check.reader.at;
 }
 
-void basic_replace_token(uint8_t token) {
-    g.token = token;
+void basic_replace_token(BasicCheck& check, uint8_t token) {
+    check.reader.token = token;
 }
 
-std::string basic_token_text() {
-    if (g.token <= kInvalid && !kOperatorTexts[g.token].empty())
-        return std::string(kOperatorTexts[g.token]);
+std::string basic_token_text(BasicCheck& check) {
+    ReaderState& reader = check.reader;
+    if (reader.token <= kInvalid && !kOperatorTexts[reader.token].empty())
+        return std::string(kOperatorTexts[reader.token]);
     char text[64];
-    switch (g.token) {
+    switch (reader.token) {
         case kString:
-            return std::string("\"") + basic_token_string() + "\"";
+            return std::string("\"") + basic_token_string(check) + "\"";
         case kShortInteger:
-            std::snprintf(text, sizeof text, "%u", unsigned(g.value));
+            std::snprintf(text, sizeof text, "%u", unsigned(reader.value));
             return text;
         case kLongInteger:
-            std::snprintf(text, sizeof text, "%ld", long(basic_token_integer()));
+            std::snprintf(text, sizeof text, "%ld", long(basic_token_integer(check)));
             return text;
         case kReal:
-            std::snprintf(text, sizeof text, "%f", double(basic_token_real()));
+            std::snprintf(text, sizeof text, "%f", double(basic_token_real(check)));
             return text;
     }
-    const std::string_view keyword = basic_keyword_text(g.token, g.value);
+    const std::string_view keyword = basic_keyword_text(check.keywords, reader.token, reader.value);
     if (!keyword.empty()) return std::string(keyword);
-    basic_system_error(kInvalidTokenDetected);
+    basic_system_error(check, kInvalidTokenDetected);
     return "?";
 }
 

@@ -1,20 +1,17 @@
-// The one place that knows both checkers: it picks the checker for a mode,
-// and the mode for the selected hardware.
+// The choice between the two checkers, by the availability table of the
+// hardware codes, and one check object per file.
 #include "syntax/checkers/syntax_checker.h"
 
-#include "hardware/hardware.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "shell/file_picker.h"
-#include "shell/key_legend.h"
+#include <memory>
+
+#include "hardware/table/availability.h"
 #include "syntax/basic/basic_checker.h"
 #include "syntax/zemo/zemo_checker.h"
 
 namespace tolmar::syntax {
-namespace {
 
-int mode_of(hardware::Handling handling) {
-    switch (handling) {
+int checker_mode(int code) {
+    switch (hardware::availability(hardware::Utility::SyntaxChecker, code).handling) {
         case hardware::Handling::VavuvoChecker:
             return kVavuvoMode;
         case hardware::Handling::ZemoChecker:
@@ -24,35 +21,25 @@ int mode_of(hardware::Handling handling) {
     }
 }
 
-}  // namespace
-
-int checker_mode(int code) {
-    return mode_of(hardware::availability(hardware::Utility::SyntaxChecker, code).handling);
+basic::KeywordTable keyword_table(int code) {
+    const hardware::Handling table =
+        hardware::availability(hardware::Utility::KeywordTable, code).handling;
+    return table == hardware::Handling::TableA ? basic::KeywordTable::kA : basic::KeywordTable::kB;
 }
 
-CheckStatus check_file(const std::string& name, int mode) {
-    return check_file_with(name,
-                           mode == kVavuvoMode ? basic::basic_checker() : zemo::zemo_checker());
-}
-
-int run_syntax_checker() {
-    hardware::Availability availability;
-    if (!hardware::available_or_refuse(hardware::Utility::SyntaxChecker, availability)) return 1;
-    kit::Window* window = kit::window_open(0, 0, 23, 79, "ORVANTEK Syntax Checker");
-    kit::window_clear(window);
-    shell::key_definitions_box();
-    kit::set_help_topic("SYNTAX");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : "";
-    if (name.empty()) {
-        kit::window_close(window);
-        return 0;
+// The check objects hold their tables whole, so they live on the heap.
+FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keywords,
+                     const CheckProgress& progress) {
+    FileCheck done;
+    if (mode == kVavuvoMode) {
+        const auto check = std::make_unique<basic::BasicCheck>(keywords);
+        done.result = check_file_with(name, *check, progress);
+    } else {
+        const auto check = std::make_unique<zemo::ZemoCheck>();
+        done.result = check_file_with(name, *check, progress);
+        done.image = check->image;
     }
-    set_error_count(0);
-    kit::window_clear(window);
-    check_file(name, mode_of(availability.handling));
-    kit::window_close(window);
-    return 0;
+    return done;
 }
 
 }  // namespace tolmar::syntax

@@ -1,11 +1,13 @@
-// The syntax checkers as the toolkit offers them: the checker mode of a
-// hardware code, the check of a file in a mode, and the Main Menu's Syntax
-// Checker action.
+// The one place that knows both checkers: the checker and keyword table of
+// a hardware code, and the check of a file with the checker of a mode. No
+// screen: the toolkit's screen side (syntax/screen) shows what it returns.
 #pragma once
 
 #include <string>
 
+#include "syntax/basic/keywords.h"
 #include "syntax/front_end.h"
+#include "syntax/zemo/program_image.h"
 
 namespace tolmar::syntax {
 
@@ -13,13 +15,22 @@ namespace tolmar::syntax {
 // the codes that have no syntax checker (1 and 4).
 int checker_mode(int code);
 
-// Checks the file with the Vavuvo DUVIR checker (kVavuvoMode) or the ZEMO
-// checker (kZemoMode); see check_file_with for what it returns.
-CheckStatus check_file(const std::string& name, int mode);
+// The Vavuvo DUVIR keyword table of a hardware code: A for code 2, B for
+// every other (a code outside 0 to 5 counts as 0).
+basic::KeywordTable keyword_table(int code);
 
-// The Main Menu's " Syntax ^Checker" action: lets the user pick a file and
-// checks it with the checker of the selected hardware. Returns 1 when the
-// hardware has no syntax checker, otherwise 0.
-int run_syntax_checker();
+// What a check of a file hands back: how far it got with its error count,
+// and the program image that the ZEMO checker built (not valid after a
+// Vavuvo DUVIR check, or after any error), which the 8120/8140 download sends.
+struct FileCheck {
+    CheckResult result;
+    zemo::ProgramImage image;
+};
+
+// Checks the file with the Vavuvo DUVIR checker under the keyword table
+// (kVavuvoMode) or with the ZEMO checker (kZemoMode), in a check of its own;
+// see check_file_with for the results and what progress is told.
+FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keywords,
+                     const CheckProgress& progress = {});
 
 }  // namespace tolmar::syntax

@@ -1,15 +1,16 @@
 // The two conversions of uploaded listings, with the line and target tables
-// of the code 3 conversion that give jump targets their labels.
+// of the code 3 conversion that give jump targets their labels. Each call
+// makes its own conversion state; only the image is the caller's.
 #include "syntax/zemo/convert_listing.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "platform/files.h"
-#include "shell/dialogs.h"
 #include "syntax/front_end.h"
 #include "syntax/zemo/keywords.h"
 #include "syntax/zemo/program_image.h"
@@ -41,90 +42,93 @@ struct TargetEntry {
 // so the image bounds both tables.
 constexpr size_t kMaxEntries = kImageSize / 8;
 
+// One conversion: the image it writes into, the scanner, and the tables.
 struct Conversion {
+    explicit Conversion(ProgramImage& work) : image(work) {}
+    ProgramImage& image;
+    Scanner scanner;
     LineEntry lines[kMaxEntries];
-    size_t line_count;
+    size_t line_count = 0;
     TargetEntry targets[kMaxEntries];
-    size_t target_count;
-    int label_number;
-    bool too_long;  // the converted text did not fit the image
+    size_t target_count = 0;
+    int label_number = 0;
+    bool too_long = false;  // the converted text did not fit the image
 };
 
-Conversion g;
-
-void tell(std::string_view text) {
-    shell::show_message(shell::kDefaultRow, shell::kCentred, " SYNTAX CHECKER ERROR ", text);
+constexpr ConversionResult failed(std::string_view message) {
+    return {false, message};
 }
 
 // Appends to the image; false, and nothing more is appended, once the
 // converted text no longer fits.
-bool append(std::string_view text) {
-    if (g.too_long) return false;
-    g.too_long = !zemo_append(text);
-    return !g.too_long;
+bool append(Conversion& conversion, std::string_view text) {
+    if (conversion.too_long) return false;
+    conversion.too_long = !zemo_append(conversion.image, text);
+    return !conversion.too_long;
 }
 
-std::span<const TargetEntry> targets() {
-    return std::span(g.targets, g.target_count);
+std::span<const TargetEntry> targets(const Conversion& conversion) {
+    return std::span(conversion.targets, conversion.target_count);
 }
 
-const TargetEntry* target_of_address(int32_t address) {
-    for (const TargetEntry& target : targets())
+const TargetEntry* target_of_address(const Conversion& conversion, int32_t address) {
+    for (const TargetEntry& target : targets(conversion))
         if (target.address == address) return &target;
     return nullptr;
 }
 
 // A jump's numeric target: a placeholder for its label, and the label of
 // an earlier jump to the same address or the next new one.
-void jump_target() {
-    const size_t position = zemo_image_position();
-    if (!append(kTargetPlaceholder)) return;
-    TargetEntry& target = g.targets[g.target_count];
-    target.address = zemo_token().code;
+void jump_target(Conversion& conversion) {
+    const size_t position = zemo_image_position(conversion.image);
+    if (!append(conversion, kTargetPlaceholder)) return;
+    TargetEntry& target = conversion.targets[conversion.target_count];
+    target.address = zemo_token(conversion.scanner).code;
     target.position = position;
-    if (const TargetEntry* earlier = target_of_address(target.address)) {
+    if (const TargetEntry* earlier = target_of_address(conversion, target.address)) {
         std::memcpy(target.name, earlier->name, sizeof target.name);
     } else {
-        std::snprintf(target.name, sizeof target.name, ":L%03d", g.label_number++);
+        std::snprintf(target.name, sizeof target.name, ":L%03d", conversion.label_number++);
     }
-    ++g.target_count;
+    ++conversion.target_count;
 }
 
 // operand = [sign] token: scans it and appends it, its sign kept
-void operand() {
-    zemo_next_token();
-    if (zemo_at_sign()) {
-        append(zemo_token().text);
-        zemo_next_token();
+void operand(Conversion& conversion) {
+    zemo_next_token(conversion.scanner);
+    if (zemo_at_sign(conversion.scanner)) {
+        append(conversion, zemo_token(conversion.scanner).text);
+        zemo_next_token(conversion.scanner);
     }
-    if (!zemo_at_end_of_line()) append(zemo_token().text);
+    if (!zemo_at_end_of_line(conversion.scanner))
+        append(conversion, zemo_token(conversion.scanner).text);
 }
 
 // statement = command [operands]: the command and its operands, a jump's
 // numeric target as a label placeholder
-void statement() {
-    const int32_t command = zemo_token().code;
-    append(zemo_token().text);
+void statement(Conversion& conversion) {
+    const int32_t command = zemo_token(conversion.scanner).code;
+    append(conversion, zemo_token(conversion.scanner).text);
     switch (command) {
         case kCodeG:
         case kCodeJ:
         case kCodeU:
-            zemo_next_token();
-            if (zemo_token().kind == kNumber) jump_target();
-            append(" ");
-            if (!zemo_at_end_of_line()) operand();
+            zemo_next_token(conversion.scanner);
+            if (zemo_token(conversion.scanner).kind == kNumber) jump_target(conversion);
+            append(conversion, " ");
+            if (!zemo_at_end_of_line(conversion.scanner)) operand(conversion);
             break;
         case kCodeH:
         case kCodeCaret:
-            operand();
-            append(" ");
-            if (!zemo_at_end_of_line()) operand();
+            operand(conversion);
+            append(conversion, " ");
+            if (!zemo_at_end_of_line(conversion.scanner)) operand(conversion);
             break;
         case kCodeK:
         case kCodeS:
             break;
         default:
-            operand();
+            operand(conversion);
             break;
     }
 }
@@ -132,78 +136,72 @@ void statement() {
 // listing_line = [address] token [statement] ...: a line that begins with
 // its address gets a label placeholder; what follows the statement is
 // dropped; an empty line is dropped whole.
-void convert_code3_line(std::string_view line) {
-    zemo_load_line((std::string(line) + "\n").c_str());
-    if (zemo_at_end_of_line()) return;
-    if (zemo_token().kind == kNumber) {
-        const size_t position = zemo_image_position();
-        if (!append(kLinePlaceholder)) return;
-        g.lines[g.line_count++] = {zemo_token().code, position};
+void convert_code3_line(Conversion& conversion, std::string_view line) {
+    zemo_load_line(conversion.scanner, (std::string(line) + "\n").c_str());
+    if (zemo_at_end_of_line(conversion.scanner)) return;
+    if (zemo_token(conversion.scanner).kind == kNumber) {
+        const size_t position = zemo_image_position(conversion.image);
+        if (!append(conversion, kLinePlaceholder)) return;
+        conversion.lines[conversion.line_count++] = {zemo_token(conversion.scanner).code, position};
     }
-    zemo_next_token();
-    if (zemo_at_command()) statement();
-    append("\n");
+    zemo_next_token(conversion.scanner);
+    if (zemo_at_command(conversion.scanner)) statement(conversion);
+    append(conversion, "\n");
 }
 
-void convert_code1_line(std::string_view line) {
+void convert_code1_line(Conversion& conversion, std::string_view line) {
     const size_t b = line.find('B');
     if (b == std::string_view::npos) return;
-    append(line.substr(b));
-    append("\n");
+    append(conversion, line.substr(b));
+    append(conversion, "\n");
 }
 
 // Writes each target's label over its placeholders: in the jumps, and in
 // front of the line that has its address.
-void fill_in_labels() {
-    for (const TargetEntry& target : targets())
-        zemo_image_write_at(target.position, target.name);
-    for (const LineEntry& line : std::span(g.lines, g.line_count))
-        if (const TargetEntry* target = target_of_address(line.address))
-            zemo_image_write_at(line.position, target->name);
+void fill_in_labels(Conversion& conversion) {
+    for (const TargetEntry& target : targets(conversion))
+        zemo_image_write_at(conversion.image, target.position, target.name);
+    for (const LineEntry& line : std::span(conversion.lines, conversion.line_count))
+        if (const TargetEntry* target = target_of_address(conversion, line.address))
+            zemo_image_write_at(conversion.image, line.position, target->name);
 }
 
 // Converts the file's lines, each without its line feed, into the image;
-// false after telling the user when the file cannot be read or its
-// conversion does not fit.
-bool read_into_image(const std::string& name, void (*convert_line)(std::string_view)) {
-    zemo_image_clear();
-    g.too_long = false;
+// the message when the file cannot be read or its conversion does not fit.
+ConversionResult read_into_image(Conversion& conversion, const std::string& name,
+                                 void (*convert_line)(Conversion&, std::string_view)) {
+    zemo_image_clear(conversion.image);
     platform::TextReader reader;
-    if (!reader.open(name)) {
-        tell("Error Reading File Uploaded.");
-        return false;
-    }
+    if (!reader.open(name)) return failed("Error Reading File Uploaded.");
     for (char line[kInputLineSize];
-         !g.too_long && syntax::read_line_piece(reader, line, sizeof line);)
-        convert_line(std::string_view(line, std::strcspn(line, "\n")));
+         !conversion.too_long && syntax::read_line_piece(reader, line, sizeof line);)
+        convert_line(conversion, std::string_view(line, std::strcspn(line, "\n")));
     reader.close();
-    if (g.too_long) {
-        tell("Converted Program too long; File left as Uploaded.");
-        return false;
-    }
-    zemo_image_terminate();
-    return true;
+    if (conversion.too_long) return failed("Converted Program too long; File left as Uploaded.");
+    zemo_image_terminate(conversion.image);
+    return {true, ""};
 }
 
-bool write_image_over(const std::string& name) {
-    if (platform::file_write_text(name, zemo_image_text())) return true;
-    tell("Error Writing Converted File.");
-    return false;
+ConversionResult write_image_over(const Conversion& conversion, const std::string& name) {
+    if (platform::file_write_text(name, zemo_image_text(conversion.image))) return {true, ""};
+    return failed("Error Writing Converted File.");
 }
 
 }  // namespace
 
-bool convert_listing_code3(const std::string& name) {
-    g.line_count = 0;
-    g.target_count = 0;
-    g.label_number = 0;
-    if (!read_into_image(name, convert_code3_line)) return false;
-    fill_in_labels();
-    return write_image_over(name);
+ConversionResult convert_listing_code3(const std::string& name, ProgramImage& work) {
+    const auto state = std::make_unique<Conversion>(work);
+    const ConversionResult read = read_into_image(*state, name, convert_code3_line);
+    if (!read.converted) return read;
+    fill_in_labels(*state);
+    return write_image_over(*state, name);
 }
 
-bool convert_listing_code1(const std::string& name) {
-    return read_into_image(name, convert_code1_line) && write_image_over(name);
+ConversionResult convert_listing_code1(const std::string& name, ProgramImage& work) {
+    const auto state = std::make_unique<Conversion>(work);
+    const ConversionResult read = read_into_image(*state, name, convert_code1_line);
+    if (!read.converted) return read;
+    return write_image_over(*state, name);
 }
 
 }  // namespace tolmar::zemo

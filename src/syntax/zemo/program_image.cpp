@@ -5,57 +5,46 @@
 #include <cstring>
 
 namespace tolmar::zemo {
-namespace {
 
-struct Image {
-    char text[kImageSize];
-    size_t position;
-    bool valid;
-};
-
-Image g;
-
-}  // namespace
-
-void zemo_image_clear() {
-    std::memset(g.text, ' ', kImageSize);
-    g.position = 0;
-    g.valid = false;
+void zemo_image_clear(ProgramImage& image) {
+    std::memset(image.text, ' ', kImageSize);
+    image.position = 0;
+    image.valid = false;
 }
 
-bool zemo_append(std::string_view text) {
+bool zemo_append(ProgramImage& image, std::string_view text) {
     if (!text.empty() && text.front() == '\n') text = text.substr(0, 1);
-    if (text.size() > kImageTextCapacity - g.position) return false;
-    std::memcpy(g.text + g.position, text.data(), text.size());
-    g.position += text.size();
-    g.valid = false;
+    if (text.size() > kImageTextCapacity - image.position) return false;
+    std::memcpy(image.text + image.position, text.data(), text.size());
+    image.position += text.size();
+    image.valid = false;
     return true;
 }
 
-size_t zemo_image_position() {
-    return g.position;
+size_t zemo_image_position(const ProgramImage& image) {
+    return image.position;
 }
 
-void zemo_image_write_at(size_t position, std::string_view text) {
+void zemo_image_write_at(ProgramImage& image, size_t position, std::string_view text) {
     if (position >= kImageSize) return;
     const size_t n = std::min(text.size(), kImageSize - position);
-    std::memcpy(g.text + position, text.data(), n);
+    std::memcpy(image.text + position, text.data(), n);
 }
 
-void zemo_image_terminate() {
-    g.text[g.position] = '\0';
+void zemo_image_terminate(ProgramImage& image) {
+    image.text[image.position] = '\0';
 }
 
-std::string_view zemo_image_text() {
-    return std::string_view(g.text, strnlen(g.text, kImageSize));
+std::string_view zemo_image_text(const ProgramImage& image) {
+    return std::string_view(image.text, strnlen(image.text, kImageSize));
 }
 
-bool zemo_image_valid() {
-    return g.valid;
+bool zemo_image_valid(const ProgramImage& image) {
+    return image.valid;
 }
 
-void zemo_image_set_valid(bool valid) {
-    g.valid = valid;
+void zemo_image_set_valid(ProgramImage& image, bool valid) {
+    image.valid = valid;
 }
 
 }  // namespace tolmar::zemo

@@ -21,23 +21,34 @@ struct Token {
     char text[kTokenTextSize];
 };
 
+// The line being scanned and the token scanned last.
+struct Scanner {
+    char line[kLineSize + 1] = {};  // NUL-terminated
+    size_t length = 0;
+    size_t position = 0;  // of the current character
+    bool cut = false;
+    char current = '\0';  // the current character, a letter in capitals; NUL at the end
+    Token token = {};
+};
+
 // Copies the line into the line buffer, up to and including its line feed
 // and at most kLineSize characters, and scans its first token.
-void zemo_load_line(const char* text);
-// Scans the next token of the line into zemo_token(). At the line feed, and
+void zemo_load_line(Scanner& scanner, const char* text);
+// Scans the next token of the line into zemo_token(scanner). At the line feed, and
 // at the end of a line that has none, it stays where it is.
-void zemo_next_token();
-const Token& zemo_token();
+void zemo_next_token(Scanner& scanner);
+const Token& zemo_token(const Scanner& scanner);
 
 // True when the line did not fit the line buffer: its line feed, or more,
 // was left out.
-bool zemo_line_cut();
+bool zemo_line_cut(const Scanner& scanner);
 // True when every character of the line buffer has been scanned.
-bool zemo_scanned_to_end();
+bool zemo_scanned_to_end(const Scanner& scanner);
 
 // The token tests the checker and the conversion ask most.
-bool zemo_at_end_of_line();
-bool zemo_at_sign();     // a plus or minus sign
-bool zemo_at_command();  // a command, or a sign standing for the plus or minus command
+bool zemo_at_end_of_line(const Scanner& scanner);
+bool zemo_at_sign(const Scanner& scanner);  // a plus or minus sign
+bool zemo_at_command(
+    const Scanner& scanner);  // a command, or a sign standing for the plus or minus command
 
 }  // namespace tolmar::zemo

@@ -21,35 +21,6 @@ namespace {
 // Label addresses are written into the image with three digits.
 constexpr uint16_t kHighestAddress = 999;
 
-struct LabelEntry {
-    char name[kTokenTextSize];  // colon and name, in capitals, kept whole
-    uint16_t where;             // definitions: program address; references: image position
-};
-
-// A definition that is followed by a correct command takes at least two
-// image characters; label-only lines take none, so the table is guarded.
-constexpr size_t kMaxDefinitions = kImageSize / 2;
-// A reference is recorded only once its command letter and its three-blank
-// placeholder are in the image, so the image bounds this table.
-constexpr size_t kMaxReferences = kImageSize / 4;
-
-template <size_t Capacity>
-struct LabelTable {
-    LabelEntry entries[Capacity];
-    size_t count;
-    std::span<const LabelEntry> recorded() const { return std::span(entries, count); }
-    bool full() const { return count == Capacity; }
-};
-
-struct CheckState {
-    uint16_t address;  // program address of the next command
-    LabelTable<kMaxDefinitions> definitions;
-    LabelTable<kMaxReferences> references;
-    bool image_full;  // the program outgrew the image; said once
-};
-
-CheckState g;
-
 template <size_t Capacity>
 const LabelEntry* find_label(const LabelTable<Capacity>& table, const char* name) {
     for (const LabelEntry& entry : table.recorded())
@@ -64,191 +35,190 @@ void record_label(LabelTable<Capacity>& table, const char* name, size_t where) {
     entry.where = uint16_t(where);
 }
 
-void output(std::string_view text) {
-    syntax::checker_output(std::string(text).c_str());
-}
-
 // Lists the message for the line and counts it. Returns false, so that a
 // rule can end with it.
-bool report(Message message) {
+bool report(ZemoCheck& check, Message message) {
     // A line that did not fit the line buffer is checked as far as the
     // buffer holds it: an error met where the buffer ends is its missing
     // line feed.
-    if (message < kProgramTooLong && zemo_line_cut() && zemo_scanned_to_end())
+    if (message < kProgramTooLong && zemo_line_cut(check.scanner) &&
+        zemo_scanned_to_end(check.scanner))
         message = kEndOfLineExpected;
-    if (message == kEndOfLineExpected) output("\n");
-    output(std::string(message_text(message)) + "\n");
-    syntax::count_error();
-    zemo_image_set_valid(false);
+    if (message == kEndOfLineExpected) check.output("\n");
+    check.output(std::string(message_text(message)) + "\n");
+    check.count_error();
+    zemo_image_set_valid(check.image, false);
     return false;
 }
 
 // Appends to the image. A program that outgrows the image is reported on
 // the line where it first does not fit; its later lines are still checked
 // but no longer added. Returns false when it reported.
-bool append(std::string_view text) {
-    if (g.image_full) return true;
-    if (zemo_append(text)) return true;
-    g.image_full = true;
-    return report(kProgramTooLong);
+bool append(ZemoCheck& check, std::string_view text) {
+    if (check.image_full) return true;
+    if (zemo_append(check.image, text)) return true;
+    check.image_full = true;
+    return report(check, kProgramTooLong);
 }
 
-bool at_number() {
-    return zemo_token().kind == kNumber;
+bool at_number(ZemoCheck& check) {
+    return zemo_token(check.scanner).kind == kNumber;
 }
 
 // number = [sign] digits, within the rule's range
-bool number_in_range(const OperandRule& rule) {
+bool number_in_range(ZemoCheck& check, const OperandRule& rule) {
     int32_t sign = 1;
-    if (zemo_at_sign()) {
-        if (zemo_token().code == kCodeMinus) sign = -1;
-        if (!append(zemo_token().text)) return false;
-        zemo_next_token();
-        if (!at_number()) return report(kDigitExpected);
+    if (zemo_at_sign(check.scanner)) {
+        if (zemo_token(check.scanner).code == kCodeMinus) sign = -1;
+        if (!append(check, zemo_token(check.scanner).text)) return false;
+        zemo_next_token(check.scanner);
+        if (!at_number(check)) return report(check, kDigitExpected);
     }
-    if (!append(zemo_token().text)) return false;
-    const int32_t value = sign * zemo_token().code;
-    if (value < rule.min || value > rule.max) return report(kNumberOutOfRange);
+    if (!append(check, zemo_token(check.scanner).text)) return false;
+    const int32_t value = sign * zemo_token(check.scanner).code;
+    if (value < rule.min || value > rule.max) return report(check, kNumberOutOfRange);
     return true;
 }
 
 // label_reference = ":" name; the image gets a three-blank placeholder
-bool label_reference() {
-    const Token& label = zemo_token();
-    if (label.code == kCodeBareColon) return report(kAlphanumericAfterColon);
-    const size_t position = zemo_image_position();
-    if (!append("   ")) return false;
-    if (!g.image_full) record_label(g.references, label.text, position);
+bool label_reference(ZemoCheck& check) {
+    const Token& label = zemo_token(check.scanner);
+    if (label.code == kCodeBareColon) return report(check, kAlphanumericAfterColon);
+    const size_t position = zemo_image_position(check.image);
+    if (!append(check, "   ")) return false;
+    if (!check.image_full) record_label(check.references, label.text, position);
     return true;
 }
 
 // first_operand = number | label_reference (G, J, U) | nothing (Q)
-bool first_operand(const OperandRule& rule) {
-    if (zemo_token().kind == kLabel) {
-        if (!rule.label_allowed) return report(kLabelReferenceNotAllowed);
-        return label_reference();
+bool first_operand(ZemoCheck& check, const OperandRule& rule) {
+    if (zemo_token(check.scanner).kind == kLabel) {
+        if (!rule.label_allowed) return report(check, kLabelReferenceNotAllowed);
+        return label_reference(check);
     }
-    if (zemo_at_sign() && !rule.sign_allowed) return report(kSignAfterSignCommand);
-    if (zemo_at_end_of_line())
-        return rule.presence == Presence::kOptional || report(kOperandExpected);
-    if (!at_number() && !zemo_at_sign()) return report(kNumberOrLabelExpected);
-    return number_in_range(rule);
+    if (zemo_at_sign(check.scanner) && !rule.sign_allowed)
+        return report(check, kSignAfterSignCommand);
+    if (zemo_at_end_of_line(check.scanner))
+        return rule.presence == Presence::kOptional || report(check, kOperandExpected);
+    if (!at_number(check) && !zemo_at_sign(check.scanner))
+        return report(check, kNumberOrLabelExpected);
+    return number_in_range(check, rule);
 }
 
 // second_operand = [" " number]; U requires it
-bool second_operand(const OperandRule& rule) {
-    zemo_next_token();
-    if (zemo_at_end_of_line())
-        return rule.presence == Presence::kOptional || report(kOperandExpected);
-    if (!append(" ")) return false;
-    if (!at_number() && !zemo_at_sign()) return report(Message(rule.invalid_message));
-    return number_in_range(rule);
+bool second_operand(ZemoCheck& check, const OperandRule& rule) {
+    zemo_next_token(check.scanner);
+    if (zemo_at_end_of_line(check.scanner))
+        return rule.presence == Presence::kOptional || report(check, kOperandExpected);
+    if (!append(check, " ")) return false;
+    if (!at_number(check) && !zemo_at_sign(check.scanner))
+        return report(check, Message(rule.invalid_message));
+    return number_in_range(check, rule);
 }
 
 // end_of_statement = line feed, at once or after the statement's last token
-bool end_of_statement() {
-    if (!zemo_at_end_of_line()) {
-        zemo_next_token();
-        if (!zemo_at_end_of_line()) return report(kEndOfLineExpected);
+bool end_of_statement(ZemoCheck& check) {
+    if (!zemo_at_end_of_line(check.scanner)) {
+        zemo_next_token(check.scanner);
+        if (!zemo_at_end_of_line(check.scanner)) return report(check, kEndOfLineExpected);
     }
-    return append("\n");
+    return append(check, "\n");
 }
 
 // command_statement = command [first_operand [second_operand]] end_of_statement
-bool command_statement() {
-    const Keyword& command = keyword_of_code(zemo_token().code);
-    if (!append(zemo_token().text)) return false;
-    g.address = uint16_t(g.address + command.size);
-    zemo_next_token();
+bool command_statement(ZemoCheck& check) {
+    const Keyword& command = keyword_of_code(zemo_token(check.scanner).code);
+    if (!append(check, zemo_token(check.scanner).text)) return false;
+    check.address = uint16_t(check.address + command.size);
+    zemo_next_token(check.scanner);
     if (command.first.presence == Presence::kNone) {
-        if (!zemo_at_end_of_line()) return report(kNoOperandRequired);
+        if (!zemo_at_end_of_line(check.scanner)) return report(check, kNoOperandRequired);
     } else {
-        if (!first_operand(command.first)) return false;
-        if (command.second.presence != Presence::kNone && !second_operand(command.second))
+        if (!first_operand(check, command.first)) return false;
+        if (command.second.presence != Presence::kNone && !second_operand(check, command.second))
             return false;
     }
-    return end_of_statement();
+    return end_of_statement(check);
 }
 
 // label_statement = ":" name command_statement; the label takes the
 // address of the command that follows it
-bool label_statement() {
-    const Token& label = zemo_token();
-    if (label.code == kCodeBareColon) return report(kAlphanumericAfterColon);
-    if (find_label(g.definitions, label.text)) return report(kDuplicateLabel);
-    if (g.address > kHighestAddress) return report(kAddressAbove999);
-    if (g.definitions.full()) return report(kProgramTooLong);
-    record_label(g.definitions, label.text, g.address);
-    zemo_next_token();
-    if (!zemo_at_command()) return report(kCommandAfterLabelExpected);
-    return command_statement();
+bool label_statement(ZemoCheck& check) {
+    const Token& label = zemo_token(check.scanner);
+    if (label.code == kCodeBareColon) return report(check, kAlphanumericAfterColon);
+    if (find_label(check.definitions, label.text)) return report(check, kDuplicateLabel);
+    if (check.address > kHighestAddress) return report(check, kAddressAbove999);
+    if (check.definitions.full()) return report(check, kProgramTooLong);
+    record_label(check.definitions, label.text, check.address);
+    zemo_next_token(check.scanner);
+    if (!zemo_at_command(check.scanner)) return report(check, kCommandAfterLabelExpected);
+    return command_statement(check);
 }
 
 // START: a new check from an empty image and empty label tables.
-void start_directive() {
-    output("ZEMO SYNTAX CHECKER ver 1.0\n");
-    syntax::set_error_count(0);
-    zemo_image_clear();
-    g.address = 0;
-    g.definitions.count = 0;
-    g.references.count = 0;
-    g.image_full = false;
+void start_directive(ZemoCheck& check) {
+    check.output("ZEMO SYNTAX CHECKER ver 1.0\n");
+    check.set_error_count(0);
+    zemo_image_clear(check.image);
+    check.address = 0;
+    check.definitions.count = 0;
+    check.references.count = 0;
+    check.image_full = false;
 }
 
 // RESOLVE: every reference gets the address of its definition, and the
 // image is terminated and listed. The append position stays where it is,
 // so that a RESOLVE line in the source and the closing RESOLVE give the
 // same image.
-void resolve_directive() {
-    for (const LabelEntry& reference : g.references.recorded()) {
-        const LabelEntry* definition = find_label(g.definitions, reference.name);
+void resolve_directive(ZemoCheck& check) {
+    for (const LabelEntry& reference : check.references.recorded()) {
+        const LabelEntry* definition = find_label(check.definitions, reference.name);
         if (!definition) {
-            report(kUndefinedLabel);
+            report(check, kUndefinedLabel);
             continue;
         }
         char digits[8];
         std::snprintf(digits, sizeof digits, "%03d", definition->where);
-        zemo_image_write_at(reference.where, std::string_view(digits, 3));
+        zemo_image_write_at(check.image, reference.where, std::string_view(digits, 3));
     }
-    zemo_image_terminate();
-    output(zemo_image_text());
-    output("\n");
-    zemo_image_set_valid(syntax::error_count() == 0);
+    zemo_image_terminate(check.image);
+    check.output(zemo_image_text(check.image));
+    check.output("\n");
+    zemo_image_set_valid(check.image, check.error_count() == 0);
 }
 
 // statement = label_statement | command_statement | directive | nothing
-void statement() {
-    const Token& first = zemo_token();
+void statement(ZemoCheck& check) {
+    const Token& first = zemo_token(check.scanner);
     if (first.kind == kLabel) {
-        label_statement();
-    } else if (zemo_at_command()) {
-        command_statement();
+        label_statement(check);
+    } else if (zemo_at_command(check.scanner)) {
+        command_statement(check);
     } else if (first.kind == kDirective) {
-        first.code == kCodeStart ? start_directive() : resolve_directive();
-    } else if (!zemo_at_end_of_line()) {
-        report(kLabelOrCommandExpected);
+        first.code == kCodeStart ? start_directive(check) : resolve_directive(check);
+    } else if (!zemo_at_end_of_line(check.scanner)) {
+        report(check, kLabelOrCommandExpected);
     }
-}
-
-void begin_check() {
-    zemo_check_line("START\n");
-}
-
-void finish_check() {
-    zemo_check_line("RESOLVE\n");
 }
 
 }  // namespace
 
-void zemo_check_line(const char* text) {
-    zemo_load_line(text);
-    syntax::checker_output(text);
-    statement();
+void zemo_check_line(ZemoCheck& check, const char* text) {
+    zemo_load_line(check.scanner, text);
+    check.output(text);
+    statement(check);
 }
 
-const syntax::Checker& zemo_checker() {
-    static const syntax::Checker checker{begin_check, zemo_check_line, finish_check};
-    return checker;
+void ZemoCheck::begin() {
+    zemo_check_line(*this, "START\n");
+}
+
+void ZemoCheck::check_line(const char* line) {
+    zemo_check_line(*this, line);
+}
+
+void ZemoCheck::finish() {
+    zemo_check_line(*this, "RESOLVE\n");
 }
 
 }  // namespace tolmar::zemo

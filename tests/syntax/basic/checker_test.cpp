@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "syntax/basic/basic_check.h"
+#include "syntax/basic/basic_fixture.h"
 
 namespace tolmar::basic {
 namespace {
@@ -18,7 +18,7 @@ struct ListingCase {
     int errors;
 };
 
-class CheckerTest : public BasicCheck {
+class CheckerTest : public BasicCheckTest {
   protected:
     void expect_listing(const std::string& source, const std::string& body, int errors) {
         EXPECT_EQ(check(source), kBanner + body + (errors ? error_total(errors) : kNoErrors))

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "syntax/basic/basic_check.h"
+#include "syntax/basic/basic_fixture.h"
 
 namespace tolmar::basic {
 namespace {
@@ -20,12 +20,12 @@ struct ValueCase {
     Value value;
 };
 
-class EvaluatorTest : public BasicCheck {
+class EvaluatorTest : public BasicCheckTest {
   protected:
     void expect_value(const ValueCase& c) {
         const std::string source = std::string(c.source) + "\n";
         EXPECT_EQ(check(source), kBanner + source + kNoErrors) << c.source;
-        const Value& v = basic_last_result();
+        const Value& v = basic_last_result(*checked);
         EXPECT_EQ(v.type, c.value.type) << c.source;
         EXPECT_EQ(v.known, c.value.known) << c.source;
         EXPECT_EQ(v.integer, c.value.integer) << c.source;
@@ -141,7 +141,7 @@ TEST_F(EvaluatorTest, AQuotientAfterADivisionByZeroIsTheLeftOperand) {
     const std::string source = "INT1 = 7 / 0\nPRINT INT1 + 1\n";
     EXPECT_EQ(check(source), kBanner + "INT1 = 7 / 0\nruntime error 2 - Divide by 0\n" +
                                  "PRINT INT1 + 1\n" + error_total(1));
-    EXPECT_EQ(basic_last_result(), integer_value(8));
+    EXPECT_EQ(basic_last_result(*checked), integer_value(8));
 }
 
 }  // namespace

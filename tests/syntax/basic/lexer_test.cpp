@@ -5,25 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "syntax/basic/basic_check.h"
+#include "syntax/basic/basic_fixture.h"
 #include "syntax/basic/keywords.h"
 #include "syntax/basic/token_reader.h"
-#include "syntax/checker.h"
 
 namespace tolmar::basic {
 namespace {
 
-using KeywordTest = BasicCheck;
+using KeywordTest = BasicCheckTest;
 
 TEST_F(KeywordTest, TableAHas268KeywordsAndTableB212InByteOrderEndedByZZZ) {
     for (const auto& [code, size] : {std::pair{hardware::kCodeTxVavuvo, kTableAKeywords},
                                      std::pair{hardware::kCode8610, kTableBKeywords}}) {
         select_hardware(code);
-        const auto table = basic_keyword_table();
+        const auto table = basic_keyword_table(keywords);
         ASSERT_EQ(table.size(), size + 1) << code;
         for (size_t i = 1; i < table.size(); ++i)
             EXPECT_LT(table[i - 1].text, table[i].text) << table[i].text;
@@ -74,13 +74,13 @@ TEST_F(KeywordTest, EntriesOfEachTable) {
         select_hardware(code);
         for (const auto& c : cases) {
             const int token = code == hardware::kCodeTxVavuvo ? c.token_in_a : c.token_in_b;
-            const int index = basic_keyword_lookup(c.text);
+            const int index = basic_keyword_lookup(keywords, c.text);
             if (token < 0) {
                 EXPECT_EQ(index, -1) << c.text << " under code " << code;
                 continue;
             }
             ASSERT_GE(index, 0) << c.text << " under code " << code;
-            const Keyword& keyword = basic_keyword_table()[size_t(index)];
+            const Keyword& keyword = basic_keyword_table(keywords)[size_t(index)];
             EXPECT_EQ(keyword.text, c.text);
             EXPECT_EQ(keyword.token, token) << c.text;
             EXPECT_EQ(keyword.value, c.value) << c.text;
@@ -89,8 +89,9 @@ TEST_F(KeywordTest, EntriesOfEachTable) {
 }
 
 TEST_F(KeywordTest, AnUnderscoreIsReadAsADot) {
-    EXPECT_EQ(basic_keyword_lookup("SK1_TRIGGER"), basic_keyword_lookup("SK1.TRIGGER"));
-    EXPECT_GE(basic_keyword_lookup("SK1_TRIGGER"), 0);
+    EXPECT_EQ(basic_keyword_lookup(keywords, "SK1_TRIGGER"),
+              basic_keyword_lookup(keywords, "SK1.TRIGGER"));
+    EXPECT_GE(basic_keyword_lookup(keywords, "SK1_TRIGGER"), 0);
 }
 
 TEST_F(KeywordTest, ATokenSharedByTwoKeywordsIsListedByTheFirstInTableOrder) {
@@ -114,7 +115,8 @@ TEST_F(KeywordTest, ATokenSharedByTwoKeywordsIsListedByTheFirstInTableOrder) {
     };
     for (const auto& c : cases) {
         select_hardware(c.code);
-        EXPECT_EQ(basic_keyword_text(c.token, c.value), c.text) << int(c.token) << "/" << c.value;
+        EXPECT_EQ(basic_keyword_text(keywords, c.token, c.value), c.text)
+            << int(c.token) << "/" << c.value;
     }
 }
 
@@ -131,32 +133,34 @@ struct LexCase {
     int code = hardware::kCodeTxVavuvo;
 };
 
-class LexerTest : public BasicCheck {
+class LexerTest : public BasicCheckTest {
   protected:
     TokenLine line;
+    std::unique_ptr<BasicCheck> lexing;
 
-    // Collects the line as the line input does, and tokenizes it.
+    // Collects the line as the line input does, and tokenizes it, in a
+    // check of its own.
     void tokenize(const std::string& text) {
-        basic_check_begin();
-        ASSERT_TRUE(basic_input_text((text + "\n").c_str()));
+        lexing = std::make_unique<BasicCheck>(keywords);
+        ASSERT_TRUE(basic_input_text(*lexing, (text + "\n").c_str()));
         line.length = 0;
-        basic_tokenize_line(line);
+        basic_tokenize_line(*lexing, line);
         basic_end_program(line);
     }
 
     std::vector<Read> read_back() {
         std::vector<Read> tokens;
-        for (basic_read_token_at({line.bytes, 0}); basic_token() != kEndOfLine;
-             basic_read_token()) {
-            Read read{basic_token()};
-            if (basic_token() == kString)
-                read.value = std::string(basic_token_string());
-            else if (basic_token() == kReal)
-                read.value = basic_token_real();
-            else if (basic_token() == kLongInteger)
-                read.value = basic_token_integer();
+        for (basic_read_token_at(*lexing, {line.bytes, 0}); basic_token(*lexing) != kEndOfLine;
+             basic_read_token(*lexing)) {
+            Read read{basic_token(*lexing)};
+            if (basic_token(*lexing) == kString)
+                read.value = std::string(basic_token_string(*lexing));
+            else if (basic_token(*lexing) == kReal)
+                read.value = basic_token_real(*lexing);
+            else if (basic_token(*lexing) == kLongInteger)
+                read.value = basic_token_integer(*lexing);
             else
-                read.value = int(basic_token_value());
+                read.value = int(basic_token_value(*lexing));
             tokens.push_back(read);
         }
         return tokens;
@@ -224,7 +228,7 @@ TEST_F(LexerTest, LinesCutIntoTokens) {
         select_hardware(c.code);
         tokenize(c.line);
         expect_same(read_back(), c.tokens, c.line);
-        EXPECT_EQ(syntax::error_count(), c.errors) << c.line;
+        EXPECT_EQ(lexing->error_count(), c.errors) << c.line;
     }
 }
 
@@ -240,8 +244,9 @@ TEST_F(LexerTest, TheBytesOfATokenizedLine) {
 TEST_F(LexerTest, StoredTokensAreListedUnderTheirTexts) {
     tokenize("10 PRINT \"a\" , INT1 ; 70000 , 1.5 <> SK1.STOP GO.ABS REM x");
     std::string listed;
-    for (basic_read_token_at({line.bytes, 0}); basic_token() != kEndOfProgram; basic_read_token())
-        listed += basic_token_text() + "|";
+    for (basic_read_token_at(*lexing, {line.bytes, 0}); basic_token(*lexing) != kEndOfProgram;
+         basic_read_token(*lexing))
+        listed += basic_token_text(*lexing) + "|";
     EXPECT_EQ(listed, "10|PRINT|\"a\"|,|INT1|;|70000|,|1.500000|<>|OUT3|GO.ABS|REM|\n\r|");
 }
 

@@ -1,0 +1,127 @@
+// The Syntax Checker's screen side: the checking window with the running
+// line number, the closing messages, and the files it cannot open, shown
+// over a real check of real files.
+#include "syntax/screen/syntax_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "support/headless.h"
+#include "support/scratch_folder.h"
+
+namespace tolmar::syntax {
+namespace {
+
+using namespace platform;
+using testing::Headless;
+using testing::ScratchFolder;
+
+// The first screen row that shows the text, or -1.
+int row_showing(std::string_view text) {
+    for (int row = 0; row < kScreenRows; ++row)
+        if (screen_row_text(row).find(text) != std::string::npos) return row;
+    return -1;
+}
+
+class SyntaxScreenTest : public ::testing::Test {
+  protected:
+    Headless h;
+    ScratchFolder folder{ScratchFolder::kEmpty};
+    SyntaxScreenTest() { folder.enter(); }
+    CheckResult check(const std::string& name) {
+        const CheckResult result =
+            check_file_shown(name, kZemoMode, basic::KeywordTable::kB).result;
+        EXPECT_EQ(h.keys_left(), 0u);
+        return result;
+    }
+};
+
+TEST_F(SyntaxScreenTest, ErrorsAreSummedUpOverTheCheckingWindow) {
+    folder.write("PROG.TXT", "K\nQ\nC2\nS\nG:X\nM1\nC1 2\nK\n");
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 2);
+        EXPECT_EQ(row_showing("There were 2 Syntax Errors(s) that were Detected."), 4);
+        EXPECT_EQ(Headless::ch(3, 1), 0xC9);  // the checking window, its title under the message
+        EXPECT_EQ(Headless::ch(17, 78), 0xBC);
+        // The window has scrolled its last lines into view.
+        const int total = row_showing("There were 2 Syntax Errors(s) that were Detected.   ");
+        EXPECT_GT(total, 6);
+        EXPECT_LE(total, 16);
+        EXPECT_EQ(Headless::text(total, 2, 5), "There");
+        EXPECT_EQ(screen_row_text(total - 1).substr(2, 1), "K");
+        const int line_number = row_showing(" Syntax Checking Line Number 8 ");
+        EXPECT_EQ(line_number, 18);
+        EXPECT_EQ(Headless::attr(18, int(screen_row_text(18).find(" Syntax"))), kAttrReverse);
+    });
+    h.keys({kKeyEnter});
+    const CheckResult result = check("PROG.TXT");
+    EXPECT_EQ(result.status, CheckStatus::kChecked);
+    EXPECT_EQ(result.errors, 2);
+    EXPECT_EQ(row_showing("There were"), -1);  // the checking window is closed
+}
+
+TEST_F(SyntaxScreenTest, NoErrorsCloseTheCheckingWindowBeforeTheMessage) {
+    folder.write("PROG.TXT", "C1\n");
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER "), 8);
+        EXPECT_EQ(row_showing("No Syntax Error(s) were Detected."), 10);
+        EXPECT_EQ(row_showing("NO ERRORS FOUND"), -1);
+        EXPECT_EQ(row_showing(" Syntax Checking Line Number 1 "), 18);
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kChecked);
+}
+
+TEST_F(SyntaxScreenTest, ALineOfMoreThan999CharactersCountsAsTwoLines) {
+    folder.write("PROG.TXT", std::string(1500, 'K') + "\n");
+    h.check([] { EXPECT_EQ(row_showing(" Syntax Checking Line Number 2 "), 18); });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").errors, 2);
+}
+
+TEST_F(SyntaxScreenTest, AMissingSourceIsSaidAndMakesNoListing) {
+    h.check([] { EXPECT_EQ(row_showing("Could NOT open Input File."), 10); });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kSourceNotOpened);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("PROG.LST")));
+}
+
+TEST_F(SyntaxScreenTest, AListingThatCannotBeCreatedIsSaid) {
+    folder.write("PROG.TXT", "K\n");
+    std::filesystem::create_directory(folder.file("PROG.LST"));
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 8);
+        EXPECT_EQ(row_showing("Could NOT open output (List) File."), 10);
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kListingNotCreated);
+}
+
+TEST_F(SyntaxScreenTest, ASourceIsNeverReplacedByItsOwnListing) {
+    folder.write("PROG.LST", "K\n");
+    h.check([] { EXPECT_EQ(row_showing("Could NOT open output (List) File."), 10); });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.LST").status, CheckStatus::kListingNotCreated);
+    EXPECT_EQ(folder.read("PROG.LST"), "K\n");
+}
+
+TEST_F(SyntaxScreenTest, AListingThatCannotBeWrittenIsSaidAfterTheSummary) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", folder.file("PROG.LST"));
+    folder.write("PROG.TXT", "C1\n");
+    h.check([] { EXPECT_EQ(row_showing("No Syntax Error(s) were Detected."), 10); });
+    h.keys({kKeyEnter});
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 8);
+        EXPECT_EQ(row_showing("Could NOT write output (List) File."), 10);
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kListingNotWritten);
+}
+
+}  // namespace
+}  // namespace tolmar::syntax
