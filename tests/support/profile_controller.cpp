@@ -13,9 +13,15 @@ ProfileController::~ProfileController() {
     thread_.join();
 }
 
-std::string ProfileController::received() const {
-    std::lock_guard lock(mutex_);
-    return received_;
+std::string ProfileController::received(int quiet_ms) const {
+    std::string seen;
+    for (int waited = 0, quiet = 0; waited < 2000 && quiet < quiet_ms; waited += 10) {
+        poll(nullptr, 0, 10);
+        std::lock_guard lock(mutex_);
+        quiet = received_ == seen ? quiet + 10 : 0;
+        seen = received_;
+    }
+    return seen;
 }
 
 std::vector<std::string> ProfileController::downloads() const {

@@ -31,8 +31,9 @@ class ProfileController {
     ProfileController(const ProfileController&) = delete;
     ProfileController& operator=(const ProfileController&) = delete;
 
-    // Everything the toolkit sent so far.
-    std::string received() const;
+    // Everything the toolkit sent, once nothing more came for quiet_ms
+    // (real time; two seconds at most).
+    std::string received(int quiet_ms = 100) const;
     // The download files taken, each from its first ":" to its last byte.
     std::vector<std::string> downloads() const;
 
