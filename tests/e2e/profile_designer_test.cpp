@@ -216,5 +216,40 @@ TEST_F(VelocityProfileItem, ASilentControllerNeverHoldsTheDesignerUp) {
     quit();
 }
 
+TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
+    play();
+    Launch launch({kTolmarBinary}, folder_.path());
+    launch.env = {"TOLMAR_GRAPHICS=sixel"};
+    launch.cell_width = 10;
+    launch.cell_height = 20;
+    ASSERT_TRUE(term_.start(launch)) << term_.error();
+    wait_at(22, 6, "↑,↓ ARROWS - Choose");
+    wait_at(23, 0, "╚══");
+    menu_screen_ = term_.screen_text();
+    new_profile();
+    wait_for(" Memory Check ");
+    const size_t before_graph = term_.bytes_received();
+    // A device control string opens every sixel image: ESC P ... q.
+    ASSERT_TRUE(term_.wait_until(
+        [&] { return term_.raw_output().find("\x1bP", before_graph) != std::string::npos; },
+        kGraphWaitMs));
+    while (term_.pump(300)) {
+    }
+    const size_t whole = term_.bytes_received() - before_graph;
+    const std::string picture = term_.raw_output().substr(before_graph);
+    EXPECT_NE(picture.find("\x1b\\"), std::string::npos);  // and ST ends it
+    const size_t before_key = term_.bytes_received();
+    key(VTERM_KEY_RIGHT, 1, VTERM_MOD_SHIFT);
+    while (term_.pump(300)) {
+    }
+    const size_t step = term_.bytes_received() - before_key;
+    EXPECT_GT(step, 0u);
+    EXPECT_LT(step * 10, whole) << step << " bytes for a step, " << whole << " for the picture";
+    key(VTERM_KEY_ESCAPE);
+    answer(" Save To Disk (y/n) ? ", "n");
+    back_to_menu();
+    quit();
+}
+
 }  // namespace
 }  // namespace tolmar::testing
