@@ -1,12 +1,12 @@
 # Two commands for a fresh Debian 12 machine:
-#   make run   build the toolkit and start it in a demo folder
+#   make run   build the toolkit and start it in a demo folder, against
+#              the controller simulator
 #   make test  build everything and run every test
 # and two for putting it on a machine:
 #   make install [PREFIX=folder]   install the programs, data and manual pages
 #   make deb                       build the Debian package in the build folder
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEMO := $(BUILD)/demo
 # Extra CMake settings, e.g. CMAKE_ARGS=-DTOLMAR_WERROR=ON as CI builds.
 CMAKE_ARGS ?=
 # Empty: the prefix the build was configured with (/usr/local by default).
@@ -25,11 +25,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@mkdir -p $(DEMO)
-	@cp $(BUILD)/share/* $(DEMO)/
-	@cp -n data/samples/* $(DEMO)/ 2>/dev/null || true
-	@cd $(DEMO) && ../tolmar
+# Only what the demo runs: the toolkit, its data files and the simulator,
+# with the build's chatter kept in a log that is shown when the build fails.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tolmar tolmar-sim help_files \
+		>$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; exit 1; }
+	@sh tools/run-demo.sh $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

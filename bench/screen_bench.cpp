@@ -1,12 +1,17 @@
 // Figures of the real binary in a pseudo-terminal: how many bytes one Down
-// arrow on the Main Menu costs against painting the whole screen, and how
-// much CPU the program burns while it sits idle at the Main Menu.
+// arrow on the Main Menu costs against painting the whole screen, how many
+// one typed character and one cursor step cost in the editor against nano
+// on the same terminal, and how much CPU the program burns while it sits
+// idle at the Main Menu.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +29,12 @@ constexpr int kQuietMs = 200;  // no output for this long: the program has settl
 constexpr int kIdleMs = 10000;
 constexpr double kMaxKeyShare = 0.10;
 constexpr double kMaxIdlePercent = 1.0;
+constexpr double kMaxShareOfNano = 1.5;
+// nano's bytes for the same two keys on the same terminal, measured once,
+// for machines without nano.
+constexpr size_t kNanoKeystrokeBytes = 30;
+constexpr size_t kNanoCursorStepBytes = 19;
+const char kEditedText[] = "10 PRINT 1\n20 GOTO 10\n";
 
 // Reads until the program has written nothing for kQuietMs.
 void wait_quiet(PtyTerminal& term) {
@@ -56,6 +67,77 @@ bool report(const char* figure, bool pass) {
     return pass;
 }
 
+// Bytes one typed character and one cursor step (Right) cost.
+struct EditCost {
+    size_t keystroke = 0;
+    size_t cursor_step = 0;
+};
+
+// Sends one key and counts what the program writes until it settles.
+size_t bytes_for(PtyTerminal& term, const std::function<void()>& send) {
+    wait_quiet(term);
+    const size_t before = term.bytes_received();
+    send();
+    term.pump(kWaitMs);  // the first answer, however long it takes
+    wait_quiet(term);
+    return term.bytes_received() - before;
+}
+
+// The first change is not counted: it makes nano mark its title
+// "Modified" once; what counts is each key while the user types on.
+EditCost measure_edit(PtyTerminal& term) {
+    EditCost cost;
+    bytes_for(term, [&] { term.send_text("X"); });
+    cost.keystroke = bytes_for(term, [&] { term.send_text("Y"); });
+    cost.cursor_step = bytes_for(term, [&] { term.send_key(VTERM_KEY_RIGHT); });
+    return cost;
+}
+
+// The editor of the toolkit on a small file, from the Main Menu.
+std::optional<EditCost> measure_tolmar_editor(PtyTerminal& term, const ScratchFolder& folder) {
+    folder.write("PROG.BAS", kEditedText);
+    term.send_text("e");
+    term.send_key(VTERM_KEY_ENTER);
+    if (!term.wait_for_text_anywhere(" ENTER FILENAME ", kWaitMs)) return std::nullopt;
+    term.send_text("PROG.BAS");
+    term.send_key(VTERM_KEY_ENTER);
+    if (!term.wait_for_text(1, 1, "10 PRINT 1", kWaitMs)) return std::nullopt;
+    const EditCost cost = measure_edit(term);
+    if (!term.wait_for_text(1, 1, "XY10 PRINT 1", kWaitMs)) return std::nullopt;
+    term.send_key(VTERM_KEY_ESCAPE);
+    if (!term.wait_for_text_anywhere(" Exiting Editor ", kWaitMs)) return std::nullopt;
+    term.send_text("A");
+    if (!term.wait_for_text_anywhere(" Main Menu ", kWaitMs)) return std::nullopt;
+    return cost;
+}
+
+// The installed nano's path, or empty.
+std::string nano_path() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/nano";
+        if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// nano on the same text in the same terminal, without its settings files.
+std::optional<EditCost> measure_nano(const std::string& nano) {
+    ScratchFolder folder(ScratchFolder::kEmpty);
+    folder.write("PROG.BAS", kEditedText);
+    PtyTerminal term;
+    Launch launch({nano, "--ignorercfiles", "PROG.BAS"}, folder.path());
+    launch.env = {"HOME=" + folder.path()};
+    if (!term.start(launch) || !term.wait_for_text_anywhere("10 PRINT 1", kWaitMs))
+        return std::nullopt;
+    const EditCost cost = measure_edit(term);
+    term.send_key(VTERM_KEY_ESCAPE);  // nothing saved: the process ends with the terminal
+    return cost;
+}
+
 }  // namespace
 
 int main() {
@@ -86,6 +168,28 @@ int main() {
                   "Down arrow: %zu bytes, full screen: %zu bytes, ratio %.3f (goal <= %.2f)",
                   key_paint, full_paint, share, kMaxKeyShare);
     bool ok = report(line, share <= kMaxKeyShare);
+
+    const std::optional<EditCost> editor = measure_tolmar_editor(term, folder);
+    if (!editor) {
+        std::fprintf(stderr, "the editor did not open or close:\n%s", term.screen_text().c_str());
+        return 2;
+    }
+    const std::string nano = nano_path();
+    const std::optional<EditCost> measured_nano = nano.empty() ? std::nullopt : measure_nano(nano);
+    const EditCost nano_cost =
+        measured_nano.value_or(EditCost{kNanoKeystrokeBytes, kNanoCursorStepBytes});
+    const char* source = measured_nano ? "measured now" : "nano not run: earlier figures";
+    const struct {
+        const char* what;
+        size_t ours, theirs;
+    } edits[] = {{"Editor keystroke", editor->keystroke, nano_cost.keystroke},
+                 {"Editor cursor step", editor->cursor_step, nano_cost.cursor_step}};
+    for (const auto& edit : edits) {
+        const double ratio = static_cast<double>(edit.ours) / static_cast<double>(edit.theirs);
+        std::snprintf(line, sizeof line, "%s: %zu bytes, nano %zu (%s), ratio %.2f (goal <= %.1f)",
+                      edit.what, edit.ours, edit.theirs, source, ratio, kMaxShareOfNano);
+        ok = report(line, ratio <= kMaxShareOfNano) && ok;
+    }
 
     const long ticks_before = cpu_ticks(term.pid());
     const auto started = std::chrono::steady_clock::now();

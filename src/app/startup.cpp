@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/menu_tree.h"
@@ -43,7 +44,9 @@ void open_main_window() {
 }  // namespace
 
 void start_up(int argc, const char* executable_path) {
-    if (argc > 1) kit::colour_sets_use_monochrome();
+    // NO_COLOR set to anything asks for black and white, as an argument does.
+    const char* no_color = std::getenv("NO_COLOR");
+    if (argc > 1 || (no_color && *no_color)) kit::colour_sets_use_monochrome();
     kit::set_beep_enabled(false);
     detect_screen_segment();
     // The interrupt key is read as key 3 by the terminal layer, never as a signal.

@@ -31,23 +31,7 @@ struct Selection {
     kit::PickList packages;
 } g_selection;
 
-// Hardware code by controller number and software package (-S1, -S2, -S3, -S5).
-constexpr int16_t kCodeTable[4][4] = {{4, 4, 1, 2}, {3, 0, 0, 0}, {1, 0, 0, 0}, {5, 0, 0, 0}};
-constexpr int kPackageS5 = 3;
-constexpr int kPackageS1 = 0;
 constexpr size_t kNumberOffset = 16;  // where the controller number is read from
-
-// The value string and its NUL replace the start of the buffer; what lies
-// behind the NUL stays.
-void copy_value(char* buffer, const std::string& value) {
-    std::memcpy(buffer, value.c_str(), std::min(value.size() + 1, kTextSize - 1));
-}
-
-void fill_text(char* buffer, const kit::PickList& list) {
-    std::memset(buffer, ' ', kTextSize - 1);
-    buffer[kTextSize - 1] = '\0';
-    copy_value(buffer, list.entries.front().value);
-}
 
 // The controller number written in the controller text from offset 16, blanks skipped.
 int controller_number() {
@@ -77,20 +61,16 @@ void build_hardware_lists() {
     kit::PickList& controllers = g_selection.controllers;
     controllers = {};
     kit::picklist_from_header(controllers, "2 2 8 Controller");
-    kit::picklist_add(controllers, "TX100/TX400      ", "TX100/TX400       0");
-    kit::picklist_add(controllers, "8120/8140 Series ", "8120/8140 Series  1");
-    kit::picklist_add(controllers, "8300 Series      ", "8300 Series       2");
-    kit::picklist_add(controllers, "8610/8710 Series ", "8610/8710 Series  3");
+    for (const ListEntry& entry : controller_entries())
+        kit::picklist_add(controllers, entry.label, entry.value);
     kit::PickList& packages = g_selection.packages;
     packages = {};
     kit::picklist_from_header(packages, "2 2 5 Software Packages");
-    kit::picklist_add(packages, "-S1 Discrete Speed Control", "-S1 Discrete Speed Control 0");
-    kit::picklist_add(packages, "-S2 Indexer               ", "-S2 Indexer                1");
-    kit::picklist_add(packages, "-S3 Motion Language       ", "-S3 Motion Language        2");
-    kit::picklist_add(packages, "-S5 Orvtek Vavuvo DUVIR   ", "-S5 Orvtek Vavuvo DUVIR    3");
+    for (const ListEntry& entry : package_entries())
+        kit::picklist_add(packages, entry.label, entry.value);
     g_selection.code = kNoHardware;
-    fill_text(g_selection.controller, controllers);
-    fill_text(g_selection.package, packages);
+    fill_text_buffer(g_selection.controller, controller_entries().front().value);
+    fill_text_buffer(g_selection.package, package_entries().front().value);
 }
 
 bool read_hardware_config() {
@@ -114,12 +94,9 @@ bool read_hardware_config() {
 }
 
 bool write_hardware_config() {
-    uint8_t record[kConfigSize];
-    record[0] = uint8_t(g_selection.code & 0xFF);
-    record[1] = uint8_t((g_selection.code >> 8) & 0xFF);
-    std::memcpy(record + 2, g_selection.controller, kTextSize);
-    std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
-    if (platform::file_write_binary(kConfigFile, record, sizeof record)) return true;
+    const ConfigRecord record =
+        config_record(g_selection.code, g_selection.controller, g_selection.package);
+    if (platform::file_write_binary(kConfigFile, record.data(), record.size())) return true;
     shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                         "Cannot write Hardware Configuration File hard.cfg.");
     return false;
@@ -144,7 +121,7 @@ int run_select_hardware() {
     kit::picklist_reset_keys();
     if (key != platform::kKeyEsc) {
         const int number = controller_number();
-        g_selection.code = kCodeTable[number][number == 0 ? kPackageS5 : kPackageS1];
+        g_selection.code = controller_code(number);
         write_hardware_config();
     }
     kit::window_close(window);

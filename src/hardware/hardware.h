@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "hardware/table/availability.h"
+#include "hardware/table/controllers.h"
 
 namespace tolmar::hardware {
 

@@ -1,15 +1,16 @@
-// The user's terminal. ncursesw draws the screen model (output only); the
-// key bytes are read here from standard input and decoded by a KeyDecoder.
-// A self-pipe wakes the key wait on a resize. The terminal is given back on
-// close, at exit and on the signals that end the program.
+// The user's terminal. The renderer keeps what the terminal shows and sends
+// only the cells that changed, as UTF-8 glyphs, with the terminfo strings
+// of the terminal (from ncurses' terminfo library) and only the attribute
+// changes each cell needs against the one before. The key bytes are read
+// here from standard input and decoded by a KeyDecoder. A self-pipe wakes
+// the key wait on a resize. The terminal is given back on close, at exit
+// and on the signals that end the program.
 #include "platform/terminal.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,12 +18,13 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -42,18 +44,44 @@ int g_wake_pipe[2] = {-1, -1};
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
 
+// How one cell looks on the terminal. Colours are ANSI numbers, -1 for the
+// terminal's own (monochrome: no colours at all).
+struct Look {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+    bool operator==(const Look&) const = default;
+};
+
+// The terminfo strings the renderer uses; empty where the terminal lacks one.
+struct Capabilities {
+    std::string cup, hpa, sgr0, bold, smul, rev, setaf, setab;
+    std::string civis, cnorm, smcup, rmcup, clear, bel;
+    bool eats_newline = false;  // writing the last column does not wrap yet
+};
+
 struct TerminalState {
     bool open = false;
-    SCREEN* screen = nullptr;
+    Capabilities caps;
+    int rows = kScreenRows;  // the terminal's size
+    int cols = kScreenCols;
     bool colours = false;
-    int foreground_colours = 8;  // 16 when bright colours are colours of their own
-    std::array<Cell, kScreenRows * kScreenCols> shadow;
+    int colour_count = 0;
+    std::array<Cell, kScreenRows * kScreenCols> shadow;  // what the terminal shows
     bool shadow_valid = false;
     uint64_t generation = 0;
     bool mono = false;
     bool too_small = false;
     bool picture = false;  // a picture owns the terminal: the text screen waits
     int cursor_visibility = -1;
+    // What the terminal is set to now: its look and its cursor (-1: unknown).
+    Look pen;
+    bool pen_known = false;
+    int at_row = -1;
+    int at_col = -1;
+    std::string out;
     KeyDecoder decoder;
     struct sigaction old_actions[std::size(kHandledSignals)];
 };
@@ -93,11 +121,13 @@ void on_resize_signal(int) {
     errno = saved_errno;
 }
 
-// Appends a terminfo string without its "$<n>" padding, which only a
-// terminfo interpreter understands.
-void append_restore(const char* capability) {
-    const char* text = tigetstr(capability);
-    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
+// The terminfo string of a capability without its "$<n>" padding, which
+// only a terminfo interpreter understands (a terminal that needs the delay
+// today does not exist); empty when the terminal lacks it.
+std::string capability(const char* name) {
+    const char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return {};
+    std::string bare;
     for (const char* p = text; *p; ++p) {
         if (p[0] == '$' && p[1] == '<') {
             const char* end = std::strchr(p, '>');
@@ -106,8 +136,14 @@ void append_restore(const char* capability) {
                 continue;
             }
         }
-        if (g_restore_length < sizeof g_restore_bytes) g_restore_bytes[g_restore_length++] = *p;
+        bare += *p;
     }
+    return bare;
+}
+
+void append_restore(const char* name) {
+    for (char c : capability(name))
+        if (g_restore_length < sizeof g_restore_bytes) g_restore_bytes[g_restore_length++] = c;
 }
 
 void install_signal_handlers() {
@@ -136,44 +172,10 @@ void restore_signal_handlers() {
     }
 }
 
-// The screen shows code-page-437 glyphs, so the character set must be
-// Unicode; a terminal left in a non-UTF-8 locale is taken to be UTF-8 all
-// the same. Only the character type is switched: numbers keep the C format.
-void use_utf8_locale() {
-    setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 // PC colour numbers run blue-green-red from bit 0, ANSI ones red-green-blue.
 int ansi_colour(int pc) {
     return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2);
 }
-
-// Pair numbers: one per foreground and background, arranged so that white
-// on black, the normal attribute, is pair 0.
-int pair_number(int foreground, int background) {
-    return (background * state().foreground_colours + foreground) ^ 7;
-}
-
-void init_colours() {
-    TerminalState& s = state();
-    s.colours = false;
-    if (!has_colors() || start_color() == ERR) return;
-    if (COLORS < 8 || COLOR_PAIRS < 64) return;
-    s.colours = true;
-    s.foreground_colours = COLORS >= 16 && COLOR_PAIRS >= 128 ? 16 : 8;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int background = 0; background < 8; ++background)
-        for (int foreground = 0; foreground < s.foreground_colours; ++foreground) {
-            const int pair = pair_number(foreground, background);
-            if (pair != 0) init_pair(short(pair), short(foreground), short(background));
-        }
-}
-
-struct Look {
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-};
 
 // Black and white as the monochrome adapter shows it.
 Look mono_look(uint8_t attr) {
@@ -181,71 +183,239 @@ Look mono_look(uint8_t attr) {
     const int background = (attr >> 4) & 7;
     Look look;
     if (background != 0)
-        look.attrs |= A_REVERSE;
+        look.reverse = true;
     else if ((foreground & 7) == 1)
-        look.attrs |= A_UNDERLINE;
-    if (foreground & 8) look.attrs |= A_BOLD;
+        look.underline = true;
+    look.bold = foreground & 8;
     return look;
 }
 
-// Bit 7 (blink) is not shown.
+// Bit 7 (blink) is not shown. Bright foregrounds are colours 8 to 15 of
+// their own where the terminal has them, else bold.
 Look colour_look(uint8_t attr) {
     const TerminalState& s = state();
-    const int foreground = attr & 0x0F;
-    const int background = (attr >> 4) & 7;
-    const bool bright = foreground & 8;
+    const bool bright = attr & 8;
     Look look;
-    int ansi_foreground = ansi_colour(foreground & 7);
-    if (bright && s.foreground_colours == 16)
-        ansi_foreground += 8;
+    look.foreground = ansi_colour(attr & 7);
+    look.background = ansi_colour((attr >> 4) & 7);
+    if (bright && s.colour_count >= 16)
+        look.foreground += 8;
     else if (bright)
-        look.attrs |= A_BOLD;
-    look.pair = short(pair_number(ansi_foreground, ansi_colour(background)));
+        look.bold = true;
     return look;
 }
 
-void put_glyph(int row, int col, char32_t glyph, uint8_t attr) {
-    const wchar_t text[2] = {wchar_t(glyph), 0};
-    const Look look = state().mono ? mono_look(attr) : colour_look(attr);
-    cchar_t shown;
-    setcchar(&shown, text, look.attrs, look.pair, nullptr);
-    // The bottom-right cell of the terminal reports ERR although it is drawn.
-    mvadd_wch(row, col, &shown);
+Look look_of(uint8_t attr) {
+    return state().mono ? mono_look(attr) : colour_look(attr);
 }
 
-void put_cell(int row, int col, Cell cell) {
-    put_glyph(row, col, cp437_to_unicode(cell.ch), cell.attr);
+void take_capabilities() {
+    Capabilities& c = state().caps;
+    c.cup = capability("cup");
+    c.hpa = capability("hpa");
+    c.sgr0 = capability("sgr0");
+    c.bold = capability("bold");
+    c.smul = capability("smul");
+    c.rev = capability("rev");
+    c.setaf = capability("setaf");
+    c.setab = capability("setab");
+    c.civis = capability("civis");
+    c.cnorm = capability("cnorm");
+    c.smcup = capability("smcup");
+    c.rmcup = capability("rmcup");
+    c.clear = capability("clear");
+    c.bel = capability("bel");
+    c.eats_newline = tigetflag("xenl") > 0;
+}
+
+// A parameterised capability with its arguments filled in.
+std::string with_args(const std::string& format, int a, int b = 0) {
+    if (format.empty()) return {};
+    const char* text = tiparm(format.c_str(), a, b);
+    return text ? std::string(text) : std::string();
+}
+
+// Everything for the terminal goes into one buffer, written at once.
+void send(std::string_view bytes) {
+    state().out.append(bytes);
+}
+
+void flush_output() {
+    std::string& out = state().out;
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd fd{STDOUT_FILENO, POLLOUT, 0};
+            poll(&fd, 1, -1);
+        } else {
+            break;  // the terminal is gone; the key wait finds out
+        }
+    }
+    out.clear();
+}
+
+// After sgr0 the terminal shows its own colours and no attribute.
+void reset_pen() {
+    TerminalState& s = state();
+    send(s.caps.sgr0);
+    s.pen = Look{};
+    s.pen_known = true;
+}
+
+// The parameters of a plain "ESC [ params m" sequence, if it is one.
+std::optional<std::string_view> sgr_parameters(std::string_view sequence) {
+    if (sequence.size() < 4 || sequence.substr(0, 2) != "\x1b[" || sequence.back() != 'm')
+        return std::nullopt;
+    const std::string_view params = sequence.substr(2, sequence.size() - 3);
+    if (params.find_first_not_of("0123456789;") != std::string_view::npos) return std::nullopt;
+    return params;
+}
+
+// Sends the attribute sequences, as one where each is a plain SGR sequence
+// (their parameters may stand together, which saves bytes on every change).
+void send_attributes(const std::vector<std::string>& sequences) {
+    std::string joined;
+    for (const std::string& sequence : sequences) {
+        const auto params = sgr_parameters(sequence);
+        if (!params) {
+            for (const std::string& each : sequences)
+                send(each);
+            return;
+        }
+        if (!joined.empty()) joined += ';';
+        joined += *params;
+    }
+    if (!sequences.empty()) send("\x1b[" + joined + "m");
+}
+
+// Sends only what differs from the look the terminal has now; an
+// attribute that must go off costs a reset, since terminfo has no single
+// "off" for bold.
+void set_pen(const Look& look) {
+    TerminalState& s = state();
+    if (s.pen_known && s.pen == look) return;
+    const bool drop = !s.pen_known || (s.pen.bold && !look.bold) ||
+                      (s.pen.underline && !look.underline) || (s.pen.reverse && !look.reverse) ||
+                      (s.pen.foreground >= 0 && look.foreground < 0) ||
+                      (s.pen.background >= 0 && look.background < 0);
+    if (drop) reset_pen();
+    const Capabilities& c = s.caps;
+    std::vector<std::string> changes;
+    if (look.bold && !s.pen.bold) changes.push_back(c.bold);
+    if (look.underline && !s.pen.underline) changes.push_back(c.smul);
+    if (look.reverse && !s.pen.reverse) changes.push_back(c.rev);
+    if (look.foreground >= 0 && look.foreground != s.pen.foreground)
+        changes.push_back(with_args(c.setaf, look.foreground));
+    if (look.background >= 0 && look.background != s.pen.background)
+        changes.push_back(with_args(c.setab, look.background));
+    std::erase_if(changes, [](const std::string& each) { return each.empty(); });
+    send_attributes(changes);
+    s.pen = look;
+}
+
+// Moves the terminal's cursor, by column alone on the same row.
+void move_to(int row, int col) {
+    TerminalState& s = state();
+    if (s.at_row == row && s.at_col == col) return;
+    if (s.at_row == row && !s.caps.hpa.empty())
+        send(with_args(s.caps.hpa, col));
+    else
+        send(with_args(s.caps.cup, row, col));
+    s.at_row = row;
+    s.at_col = col;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+void draw_glyph(int row, int col, char32_t glyph, uint8_t attr) {
+    TerminalState& s = state();
+    // Without the newline glitch the terminal's last cell would scroll it.
+    if (!s.caps.eats_newline && row == s.rows - 1 && col == s.cols - 1) return;
+    move_to(row, col);
+    set_pen(look_of(attr));
+    append_utf8(s.out, glyph);
+    // At the right edge the terminal's cursor position is its own affair.
+    if (++s.at_col >= s.cols) s.at_row = s.at_col = -1;
+}
+
+void draw_cell(int row, int col, Cell cell) {
+    draw_glyph(row, col, cp437_to_unicode(cell.ch), cell.attr);
 }
 
 void set_cursor_visibility(int visibility) {
     TerminalState& s = state();
     if (s.cursor_visibility == visibility) return;
-    curs_set(visibility);
+    send(visibility ? s.caps.cnorm : s.caps.civis);
     s.cursor_visibility = visibility;
 }
 
+// Blanks the whole terminal in its own colours; the cursor goes home.
+void clear_terminal() {
+    TerminalState& s = state();
+    reset_pen();
+    send(s.caps.clear);
+    s.at_row = s.at_col = 0;
+}
+
 void show_size_message() {
-    const std::string lines[] = {
+    TerminalState& s = state();
+    const std::string message[] = {
         "Tolmar needs a terminal of at least " + std::to_string(kScreenCols) + " x " +
             std::to_string(kScreenRows) + " characters",
-        "(this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ")"};
-    const int top = std::max(0, LINES / 2 - 1);
-    for (int i = 0; i < 2; ++i) {
-        const int col = std::max(0, (COLS - int(lines[i].size())) / 2);
-        mvaddnstr(top + i, col, lines[i].c_str(), COLS - col);
+        "(this one is " + std::to_string(s.cols) + " x " + std::to_string(s.rows) + ")"};
+    const int top = std::max(0, s.rows / 2 - 1);
+    for (int i = 0; i < 2 && top + i < s.rows; ++i) {
+        const int col = std::max(0, (s.cols - int(message[i].size())) / 2);
+        move_to(top + i, col);
+        send(message[i].substr(0, size_t(std::max(s.cols - col - 1, 0))));
+        s.at_row = s.at_col = -1;
     }
     set_cursor_visibility(0);
-    refresh();
+    flush_output();
+}
+
+// The terminal's size now; false when it cannot be read.
+bool read_size(int& rows, int& cols) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return false;
+    rows = size.ws_row;
+    cols = size.ws_col;
+    return true;
 }
 
 // Starts over on the terminal's current size: the screen model at the top
 // left when it fits, the size message otherwise.
 void fit_to_size() {
     TerminalState& s = state();
-    s.too_small = LINES < kScreenRows || COLS < kScreenCols;
+    const bool was_too_small = s.too_small;
+    s.too_small = s.rows < kScreenRows || s.cols < kScreenCols;
+    // Keys typed while the screen could not be seen are never acted on: a
+    // sequence begun before the change is dropped with them.
+    if (s.too_small || was_too_small) s.decoder = KeyDecoder{};
     s.shadow_valid = false;
-    erase();
-    clearok(curscr, TRUE);
+    clear_terminal();
     if (s.too_small) show_size_message();
 }
 
@@ -256,9 +426,7 @@ void take_resize() {
     while (read(g_wake_pipe[0], drained, sizeof drained) > 0)
         resized = true;
     if (!resized) return;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
+    read_size(state().rows, state().cols);
     fit_to_size();
 }
 
@@ -267,19 +435,21 @@ void take_resize() {
     restore_and_exit(SIGHUP);
 }
 
-// Waits up to wait_ms (negative: no limit) for key bytes or a resize.
+// Waits up to wait_ms (negative: no limit) for key bytes or a resize. Key
+// bytes are taken before the resize, and dropped while the terminal is too
+// small: the user cannot see what they would act on.
 void wait_for_input(int wait_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
     if (poll(fds, 2, wait_ms) <= 0) return;
-    if (fds[1].revents & POLLIN) terminal_refresh();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char bytes[256];
         const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-        if (count > 0)
+        if (count > 0 && !state().too_small)
             state().decoder.feed(bytes, size_t(count), now_ms());
-        else if (count == 0 || (errno != EINTR && errno != EAGAIN))
+        else if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN))
             hang_up();
     }
+    if (fds[1].revents & POLLIN) terminal_refresh();
 }
 
 // The key source: the next decoded key within timeout_ms, waiting also for
@@ -311,33 +481,42 @@ bool terminal_open() {
     if (s.open) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return false;
-    if (pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-    use_utf8_locale();
-    // Installed first, so ncurses keeps no signal handling of its own for these.
-    g_restore_length = 0;
-    install_signal_handlers();
-    s.screen = newterm(nullptr, stdout, stdin);
-    if (s.screen == nullptr) {
-        restore_signal_handlers();
-        close_wake_pipe();
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != 0) return false;  // OK is 0
+    take_capabilities();
+    // A terminal that cannot place its cursor cannot show the screen.
+    if (s.caps.cup.empty() || pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        del_curterm(cur_term);
         return false;
     }
-    raw();
-    noecho();
-    nonl();
-    typeahead(-1);  // never cut a refresh short because keys are waiting
-
-    init_colours();
-    if (!s.colours) screen_set_video_mode(kVideoModeMono);
-
+    // Raw keys: no line editing, no echo, no signals from Ctrl-C (it is key
+    // 3), CR not turned into LF, no flow control.
+    termios raw_modes = g_saved_termios;
+    raw_modes.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw_modes.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | PARMRK | ISTRIP));
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+    g_restore_length = 0;
     append_restore("sgr0");
     append_restore("cnorm");
     append_restore("rmcup");
+    install_signal_handlers();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes);
+
+    const int colour_count = tigetnum("colors");
+    s.colour_count = colour_count > 0 ? colour_count : 0;
+    s.colours = s.colour_count >= 8 && !s.caps.setaf.empty() && !s.caps.setab.empty();
+    if (!s.colours) screen_set_video_mode(kVideoModeMono);
+    if (!read_size(s.rows, s.cols)) s.rows = kScreenRows, s.cols = kScreenCols;
 
     s.decoder = KeyDecoder{};
     s.cursor_visibility = -1;
+    s.pen_known = false;
+    s.too_small = false;
     s.open = true;
+    send(s.caps.smcup);
     fit_to_size();
+    flush_output();
     keyboard_set_source(read_key);
     platform_set_before_wait(terminal_refresh);
 
@@ -352,13 +531,14 @@ void terminal_close() {
     s.open = false;
     keyboard_set_source(nullptr);
     platform_set_before_wait(nullptr);
+    reset_pen();
+    send(s.caps.cnorm);
+    send(s.caps.rmcup);
+    flush_output();
     restore_signal_handlers();
-    curs_set(1);
-    endwin();
-    delscreen(s.screen);
-    s.screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_termios);
     close_wake_pipe();
+    del_curterm(cur_term);
 }
 
 void terminal_refresh() {
@@ -370,26 +550,35 @@ void terminal_refresh() {
     if (mono != s.mono) s.shadow_valid = false;
     if (s.shadow_valid && s.generation == screen_generation()) return;
     s.mono = mono;
-    for (int row = 0; row < kScreenRows; ++row)
+    // The row the terminal's cursor stands on goes first: typing changes
+    // it, and there the changes start without a move.
+    const int first_row = s.at_row >= 0 && s.at_row < kScreenRows ? s.at_row : 0;
+    for (int i = 0; i < kScreenRows; ++i) {
+        const int row = i == 0 ? first_row : (i <= first_row ? i - 1 : i);
         for (int col = 0; col < kScreenCols; ++col) {
             const Cell cell = screen_cell(row, col);
             Cell& shown = s.shadow[row * kScreenCols + col];
             if (s.shadow_valid && shown == cell) continue;
-            put_cell(row, col, cell);
+            draw_cell(row, col, cell);
             shown = cell;
         }
+    }
     s.shadow_valid = true;
     s.generation = screen_generation();
     const CursorState cursor = screen_cursor();
     const bool cursor_on_screen =
         cursor.row >= 0 && cursor.row < kScreenRows && cursor.col >= 0 && cursor.col < kScreenCols;
-    if (cursor_on_screen) move(cursor.row, cursor.col);
+    // A hidden cursor is left where the drawing ended.
+    if (cursor_on_screen && cursor.visible) move_to(cursor.row, cursor.col);
     set_cursor_visibility(cursor.visible && cursor_on_screen ? 1 : 0);
-    refresh();
+    flush_output();
 }
 
 void terminal_beep() {
-    if (state().open) beep();
+    TerminalState& s = state();
+    if (!s.open) return;
+    send(s.caps.bel.empty() ? std::string("\a") : s.caps.bel);
+    flush_output();
 }
 
 bool terminal_is_open() {
@@ -400,9 +589,8 @@ std::optional<std::string> terminal_query(std::string_view request, char final_b
                                           int timeout_ms) {
     TerminalState& s = state();
     if (!s.open) return std::nullopt;
-    refresh();
-    std::fwrite(request.data(), 1, request.size(), stdout);
-    std::fflush(stdout);
+    send(request);
+    flush_output();
     std::string received;
     const int64_t deadline = now_ms() + timeout_ms;
     std::optional<std::string> answer;
@@ -435,23 +623,26 @@ void terminal_begin_picture() {
     TerminalState& s = state();
     if (!s.open) return;
     s.picture = true;
-    erase();
+    clear_terminal();
     set_cursor_visibility(0);
-    refresh();
+    flush_output();
 }
 
 void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr) {
-    if (state().open) put_glyph(row, col, glyph, attr);
+    if (state().open) draw_glyph(row, col, glyph, attr);
 }
 
 void terminal_show_picture_cells() {
-    if (state().open) refresh();
+    if (state().open) flush_output();
 }
 
 void terminal_write_picture_bytes(std::string_view bytes) {
-    if (!state().open) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+    TerminalState& s = state();
+    if (!s.open) return;
+    send(bytes);
+    flush_output();
+    // Where a picture leaves the cursor is the terminal's affair.
+    s.at_row = s.at_col = -1;
 }
 
 void terminal_end_picture() {
@@ -460,8 +651,7 @@ void terminal_end_picture() {
     s.picture = false;
     s.shadow_valid = false;
     s.cursor_visibility = -1;
-    erase();
-    clearok(curscr, TRUE);
+    clear_terminal();
 }
 
 }  // namespace tolmar::platform

@@ -10,6 +10,9 @@ namespace tolmar::shell {
 
 constexpr int kDefaultRow = -1;
 constexpr int kCentred = -1;
+// The longest title or text a centred dialog shows: its window is five
+// columns wider and must stay on the screen.
+constexpr int kWidestDialogText = 73;
 
 // 1 when the key pressed was Y or y, else 0.
 int ask_yes_no(int row, int col, std::string_view title, std::string_view question);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/kit/input.h"
 #include "platform/kit/picklist.h"
 #include "platform/kit/window.h"
+#include "platform/screen.h"
 #include "shell/dialogs.h"
 #include "shell/key_legend.h"
 
@@ -25,6 +25,8 @@ namespace {
 
 constexpr size_t kPaddedLength = 79;
 constexpr size_t kDisplayNameLength = 12;
+const std::string kQuestionStart = " Are you SURE you Want to Delete ";
+const std::string kQuestionEnd = " (Y/N) ?! ";
 
 char g_name_buffer[kNameBufferSize];
 // Whether the buffer holds a name exactly as the list gave it: such a name
@@ -40,6 +42,9 @@ void blank_name_buffer() {
 kit::PickList list_of_files(const std::vector<std::string>& names) {
     kit::PickList list;
     kit::picklist_from_header(list, "1 65 19 1 Files");
+    // Long names are shortened so the list keeps its column, right of the
+    // ENTER FILENAME box, instead of moving left over it.
+    list.label_width = size_t(kScreenCols - list.col - 2);
     for (const std::string& name : names) {
         if (is_excluded_file(name)) continue;
         if (!kit::picklist_add(list, name, name)) break;  // the list is full
@@ -93,17 +98,24 @@ int run_delete_file() {
     kit::window_clear(window);
     key_definitions_box();
     while (const char* buffer = pick_file_name()) {
-        const std::string display(buffer, strnlen(buffer, kDisplayNameLength));
         const std::string name = entered_name(buffer);
-        char question[96];
-        std::snprintf(question, sizeof question, " Are you SURE you Want to Delete %s (Y/N) ?! ",
-                      display.c_str());
+        // The buffer's first 12 characters, or the whole name when it is
+        // longer, so that two names never look the same; cut only where the
+        // dialog could not widen any further.
+        const std::string display(buffer,
+                                  strnlen(buffer, std::max(kDisplayNameLength, name.size())));
+        const std::string title = kit::shortened(display, kWidestDialogText);
+        const std::string question =
+            kQuestionStart +
+            kit::shortened(display,
+                           kWidestDialogText - kQuestionStart.size() - kQuestionEnd.size()) +
+            kQuestionEnd;
         if (!file_exists(name)) {
-            show_message(8, kCentred, display, " File does NOT exist ! ");
+            show_message(8, kCentred, title, " File does NOT exist ! ");
         } else if (ask_yes_no(8, kCentred, " Verify File Deletion ", question)) {
             file_delete(name);
         } else {
-            show_message(8, kCentred, display, " File was NOT deleted. ");
+            show_message(8, kCentred, title, " File was NOT deleted. ");
         }
     }
     kit::window_close(window);

@@ -300,5 +300,42 @@ TEST_F(Shell, DeleteFileAsksAndDeletesOnlyOnYes) {
     EXPECT_TRUE(std::filesystem::exists(folder_.file("B.TXT")));
 }
 
+// The text cursor shows only where typing goes: never on a menu or a list,
+// also not after a message window or Delete File; in the name field it
+// stands after the typed text.
+TEST_F(Shell, TheCursorShowsOnlyInTheNameField) {
+    folder_.write("A.TXT", "first\n");
+    auto hidden = [this](const std::string& where) {
+        wait_until([this] { return !term_.cursor_visible(); }, "cursor shown on " + where);
+    };
+    start();
+    hidden("the Main Menu");
+    term_.send_text("l\r");
+    wait_for("Files");
+    hidden("the file list");
+    term_.send_text("nothere.txt");
+    wait_at(10, 39, "nothere.txt");
+    wait_until(
+        [this] {
+            return term_.cursor_visible() && term_.cursor() == ScreenPos{10, 39 + 11};
+        },
+        "cursor not after the typed name");
+    term_.send_key(VTERM_KEY_ENTER);
+    wait_for(" File does NOT exist ! ");
+    hidden("the message");
+    term_.send_key(VTERM_KEY_ENTER);
+    wait_for("Files");
+    hidden("the file list after the message");
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_main_menu();
+    hidden("the Main Menu after Delete File");
+    term_.send_text("u\r");
+    wait_for(" Upload Menu ");
+    hidden("the Upload Menu");
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_main_menu();
+    hidden("the Main Menu after the Upload Menu");
+}
+
 }  // namespace
 }  // namespace tolmar::testing

@@ -370,9 +370,40 @@ TEST_F(Tolmar, SmallTerminalAsksForTheFullSizeUntilResized) {
     expect_main_highlight(kFirstItemRow);
 }
 
+// Keys typed while the terminal is too small are not acted on behind the
+// size message, and are not replayed once it is large enough again.
+TEST_F(Tolmar, KeysAreHeldBackWhileTheTerminalIsTooSmall) {
+    folder_.write("A.TXT", "keep me\n");
+    start();
+    term_.resize(24, 80);
+    ASSERT_TRUE(term_.wait_until(
+        [this] {
+            const std::string text = term_.screen_text();
+            return text.find("80 x 25") != std::string::npos &&
+                   text.find("80 x 24") != std::string::npos;
+        },
+        kWaitMs))
+        << term_.screen_text();
+    term_.send_text("l\r\ry");  // Delete File, the first file, yes
+    term_.send_text("\x1b");    // ESC, then y: the exit question
+    term_.send_text("y");
+    term_.wait_until([] { return false; }, 300);  // time for the keys to be read
+    EXPECT_TRUE(term_.running());
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("A.TXT")));
+    term_.resize(25, 80);
+    wait_main_menu();
+    term_.wait_until([] { return false; }, 300);
+    expect_main_highlight(kFirstItemRow);
+    EXPECT_FALSE(term_.find_text(" ENTER FILENAME ")) << term_.screen_text();
+    EXPECT_TRUE(term_.running());
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("A.TXT")));
+    quit();
+}
+
 struct ColourCase {
     const char* name;
     std::vector<std::string> args;
+    std::vector<std::string> env;
     bool colours;  // some cell is drawn in a colour other than black, grey or white
     friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -380,8 +411,9 @@ struct ColourCase {
 class TolmarColours : public Tolmar, public ::testing::WithParamInterface<ColourCase> {};
 
 // The menu's own attributes are the same either way; only the colour sets change.
-TEST_P(TolmarColours, AnyArgumentGivesBlackAndWhite) {
-    start(GetParam().args);
+TEST_P(TolmarColours, AnyArgumentOrNoColorGivesBlackAndWhite) {
+    launch(GetParam().args, GetParam().env);
+    wait_main_menu();
     expect_main_highlight(kFirstItemRow);
     for (const auto& item : kMainMenuRows) {
         if (item.row != kFirstItemRow) {
@@ -403,8 +435,11 @@ TEST_P(TolmarColours, AnyArgumentGivesBlackAndWhite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, TolmarColours,
-                         ::testing::Values(ColourCase{"NoArgument", {}, true},
-                                           ColourCase{"AnyArgument", {"m"}, false}),
+                         // An empty NO_COLOR asks for nothing (and hides one set
+                         // where the tests run).
+                         ::testing::Values(ColourCase{"NoArgument", {}, {"NO_COLOR="}, true},
+                                           ColourCase{"AnyArgument", {"m"}, {"NO_COLOR="}, false},
+                                           ColourCase{"NoColorSet", {}, {"NO_COLOR=1"}, false}),
                          CaseName());
 
 TEST(TolmarWithoutHelpFiles, StopsWithTerminalError) {

@@ -17,10 +17,15 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+
+// Before curses.h, whose macros would otherwise rename some of its members.
+#include <vterm.h>
 
 #include <curses.h>
 #include <term.h>
@@ -213,6 +218,131 @@ TEST(Terminal, DrawsGlyphsAndDecodesKeysInRawMode) {
     EXPECT_NE(child.output().find(leave, child.output().find(kDoubleTopLeft)), std::string::npos);
 }
 
+// Every attribute byte, once in one order and then, changed cell by cell, in
+// another: what the terminal shows must be the second screen exactly.
+int attribute_of(int index, bool second) {
+    return second ? (index * 37 + 11) & 0xFF : index;
+}
+
+int paint_every_attribute(const char* term) {
+    setenv("TERM", term, 1);
+    if (!terminal_open()) return 2;
+    for (const bool second : {false, true}) {
+        screen_reset();
+        for (int i = 0; i < 256; ++i)
+            screen_set_cell(i / 64, i % 64,
+                            Cell{uint8_t('A' + i % 26), uint8_t(attribute_of(i, second))});
+        if (second)
+            for (int i = 0; i < 4; ++i)
+                screen_set_cell(24, i, Cell{uint8_t("DONE"[i]), kAttrNormal});
+        terminal_refresh();
+        if (!second && keyboard_read(kWaitMs) != 'n') return 3;
+    }
+    while (keyboard_read() != 'q') {
+    }
+    return 0;
+}
+
+// The cells as a terminal of the given size shows the output.
+struct ShownCell {
+    int fg, bg;
+    bool bold, underline, reverse;
+};
+
+std::vector<ShownCell> shown_cells(const std::string& output, int count) {
+    VTerm* vt = vterm_new(kScreenRows, kScreenCols);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(vt, output.data(), output.size());
+    std::vector<ShownCell> cells;
+    for (int i = 0; i < count; ++i) {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{i / 64, i % 64}, &c);
+        auto index = [](const VTermColor& colour) {
+            return VTERM_COLOR_IS_INDEXED(&colour) ? int(colour.indexed.idx) : -1;
+        };
+        cells.push_back({index(c.fg), index(c.bg), c.attrs.bold != 0, c.attrs.underline != 0,
+                         c.attrs.reverse != 0});
+    }
+    vterm_free(vt);
+    return cells;
+}
+
+// Bright foregrounds are colours 8 to 15 on a terminal that has 16 colours
+// or more, and bold on one with 8; colours count red-green-blue there.
+TEST(Terminal, ShowsEveryAttributeInItsColoursAfterEachChange) {
+    for (const auto& [term, bright_is_colour] :
+         {std::pair{"xterm-256color", true}, std::pair{"xterm", false}}) {
+        PtyChild child([term = term] { return paint_every_attribute(term); });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.read_until("Z"));
+        child.type("n");
+        ASSERT_TRUE(child.read_until("DONE"));
+        const std::vector<ShownCell> cells = shown_cells(child.output(), 256);
+        for (int i = 0; i < 256; ++i) {
+            const int attr = attribute_of(i, true);
+            auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
+            const bool bright = attr & 8;
+            const int fg = ansi(attr & 7) + (bright && bright_is_colour ? 8 : 0);
+            const ShownCell& c = cells[size_t(i)];
+            EXPECT_EQ(c.fg, fg) << term << " attribute " << attr;
+            EXPECT_EQ(c.bg, ansi((attr >> 4) & 7)) << term << " attribute " << attr;
+            EXPECT_EQ(c.bold, bright && !bright_is_colour) << term << " attribute " << attr;
+            EXPECT_FALSE(c.underline || c.reverse) << term << " attribute " << attr;
+        }
+        child.type("q");
+        EXPECT_EQ(child.wait_exit(), 0);
+    }
+}
+
+// Two cells change foreground only: "X" bright white, then "Y" back to grey.
+int change_two_foregrounds() {
+    if (!terminal_open()) return 2;
+    draw_sample();
+    terminal_refresh();
+    if (keyboard_read(kWaitMs) != 'n') return 3;
+    screen_set_cell(5, 5, Cell{'X', kAttrBright});
+    screen_set_cell(5, 7, Cell{'Y', kAttrNormal});
+    screen_set_cell(5, 9, Cell{'Z', kAttrNormal});
+    terminal_refresh();
+    while (keyboard_read() != 'q') {
+    }
+    return 0;
+}
+
+// The capability of kTermName with its arguments, as the terminal would get it.
+std::string term_string(const char* name, int arg = -1) {
+    TERMINAL* saved = cur_term;
+    int error = 0;
+    std::string text;
+    if (setupterm(kTermName, STDERR_FILENO, &error) == OK) {
+        const char* found = tigetstr(name);
+        if (found != nullptr && found != reinterpret_cast<char*>(-1))
+            text = arg < 0 ? found : tiparm(found, arg);
+        del_curterm(cur_term);
+    }
+    set_curterm(saved);
+    return text;
+}
+
+// A change of foreground sends that colour alone: no reset of every
+// attribute, no background sent again.
+TEST(Terminal, AForegroundChangeSendsOnlyTheForeground) {
+    PtyChild child(change_two_foregrounds);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.read_until("Tolmar"));
+    const size_t before = child.output().size();
+    child.type("n");
+    ASSERT_TRUE(child.read_until("Z", before));
+    const std::string changes = child.output().substr(before);
+    EXPECT_EQ(changes.find(term_string("sgr0")), std::string::npos) << changes;
+    EXPECT_EQ(changes.find(term_string("setab", 0)), std::string::npos) << changes;
+    child.type("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+}
+
 TEST(Terminal, SigtermRestoresTheTerminalAndEnds) {
     PtyChild child(read_until_q);
     ASSERT_TRUE(child.started());
@@ -233,7 +363,7 @@ TEST(Terminal, TooSmallShowsTheSizeAndComesBackWhenLargeEnough) {
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.read_until(kDoubleTopLeft));
     set_size(child.master(), 20, 60);
-    ASSERT_TRUE(child.read_until("(this one is 60x20)"));
+    ASSERT_TRUE(child.read_until("(this one is 60 x 20)"));
     const size_t message_at = child.output().size();
     EXPECT_NE(child.output().find("Tolmar needs a terminal of at least 80 x 25 characters"),
               std::string::npos);

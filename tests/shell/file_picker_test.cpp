@@ -111,9 +111,17 @@ TEST_F(FilePickerTest, OnlyExcludedFilesLeaveAnEmptyFieldThatEnterReturns) {
     EXPECT_EQ(std::string(name), std::string(79, ' '));
 }
 
-TEST_F(FilePickerTest, LongNamesArePickedWhole) {
+// The list stays right of the ENTER FILENAME box (columns 24 to 53) at its
+// own column; a long name is shortened there but picked whole.
+TEST_F(FilePickerTest, LongNamesAreShortenedInTheListAndPickedWhole) {
     const std::string long_name = "a program file with a name far longer than twelve.txt";
     make({long_name});
+    h.check([] {
+        EXPECT_EQ(Headless::ch(1, 65), 0xC9);
+        EXPECT_EQ(Headless::ch(1, 79), 0xBB);
+        EXPECT_EQ(Headless::ch(8, 53), 0xBB);
+        EXPECT_EQ(listed(66, 13), (std::vector<std::string>{"a pro...e.txt"}));
+    });
     h.keys({kKeyEnter});
     const char* name = pick_file_name();
     ASSERT_NE(name, nullptr);
@@ -167,6 +175,37 @@ TEST_F(DeleteFileTest, ATypedNameThatDoesNotExistIsSaidSo) {
     h.keys({kKeyEnter, kKeyEsc});
     run_delete_file();
     EXPECT_TRUE(file_exists("A.TXT"));
+}
+
+// The question and the message titles show the whole name; only a name too
+// long for the widest dialog is cut, in its middle.
+TEST_F(DeleteFileTest, TheQuestionShowsTheWholeNameAsFarAsTheScreenAllows) {
+    const std::string fits = "averylongfilename_program.txt";
+    const std::string too_long = "a_program_file_with_a_name_much_longer_than_any_dialog_01.txt";
+    const struct {
+        std::string name;
+        std::string shown;  // in the question; the message's title has room for the whole name
+        int left;           // the dialog's left border
+    } cases[] = {
+        {fits, fits, 0 + (80 - 77) / 2 - 1},
+        {too_long, "a_program_file...dialog_01.txt", 0},
+    };
+    for (const auto& c : cases) {
+        make({c.name});
+        const std::string question = " Are you SURE you Want to Delete " + c.shown + " (Y/N) ?! ";
+        h.keys({kKeyEnter});
+        h.check([&] {
+            EXPECT_EQ(Headless::ch(8, c.left), 0xC9) << c.name;
+            EXPECT_EQ(Headless::text(10, c.left + 3, int(question.size())), question);
+        });
+        h.keys({'n'});
+        h.check([&] { EXPECT_NE(Headless::text(8, 0, 80).find(c.name), std::string::npos); });
+        h.keys({kKeyEnter});
+        h.keys({kKeyEnter, 'y'});
+        run_delete_file();
+        EXPECT_EQ(h.keys_left(), 0u);
+        EXPECT_FALSE(file_exists(c.name)) << c.name;
+    }
 }
 
 TEST_F(DeleteFileTest, ManyFilesInARowAreAllDeleted) {

@@ -47,7 +47,16 @@ struct TextEdit {
     std::vector<int> slots;  // picture positions that take input, left to right
     int cursor = 0;          // index into slots; slots.size() is just after the last
     bool changed = false;
+    bool offered = false;  // still the text the field opened with, untouched
 };
+
+// The slot index just after the last non-blank input.
+int text_end(const TextEdit& edit) {
+    int end = int(edit.slots.size());
+    while (end > 0 && edit.cells[size_t(edit.slots[size_t(end - 1)])] == ' ')
+        --end;
+    return end;
+}
 
 TextEdit text_edit_start(const FormField& field) {
     TextEdit edit;
@@ -62,6 +71,7 @@ TextEdit text_edit_start(const FormField& field) {
         edit.cells += i < end ? field.text[i] : ' ';
         if (i < width) edit.slots.push_back(int(i));
     }
+    edit.offered = text_end(edit) > 0;
     return edit;
 }
 
@@ -83,16 +93,31 @@ void delete_slot(TextEdit& edit, size_t at) {
     edit.changed = true;
 }
 
-// The slot index just after the last non-blank input.
-int text_end(const TextEdit& edit) {
-    int end = int(edit.slots.size());
-    while (end > 0 && edit.cells[size_t(edit.slots[size_t(end - 1)])] == ' ')
-        --end;
-    return end;
+bool is_editing_key(int key) {
+    return key == kKeyLeft || key == kKeyRight || key == kKeyHome || key == kKeyEnd ||
+           key == kKeyBackspace || key == kKeyDel;
+}
+
+// The offered text ends with the first key that acts on it: a character the
+// field takes replaces all of it (as users know from every form), an editing
+// key keeps it. Refused keys leave the offer standing.
+bool end_offer(TextEdit& edit, const std::string& picture, int key) {
+    if (is_ordinary_key(key)) {
+        if (edit.slots.empty() || !slot_accepts(picture[size_t(edit.slots.front())], key))
+            return false;
+        for (int slot : edit.slots)
+            edit.cells[size_t(slot)] = ' ';
+        edit.changed = true;
+    } else if (!is_editing_key(key)) {
+        return false;
+    }
+    edit.offered = false;
+    return true;
 }
 
 // Applies one key; false when the key is refused.
 bool text_key(TextEdit& edit, const std::string& picture, int key) {
+    if (edit.offered && !end_offer(edit, picture, key)) return false;
     const int end = int(edit.slots.size());
     switch (key) {
         case kKeyLeft:

@@ -29,7 +29,10 @@ struct Form {
 // A text field on buffer (size bytes, NUL included) showing as many
 // characters as the picture has. Picture "X" takes any character, "9" a
 // digit, "#" a digit or a blank; other picture characters are shown and
-// skipped. Typing overwrites; from the buffer's first NUL on the field shows
+// skipped. Typing overwrites; a field that opens holding text has it
+// replaced whole by a first key that is a character it takes, while an
+// editing key first (arrows, Home, End, Backspace, Delete) keeps the text
+// to edit it. From the buffer's first NUL on the field shows
 // and edits blanks, and the buffer is written only when the field changed.
 // A field wider than the window scrolls sideways. With a list, the list
 // opens as soon as the field is entered: Enter copies the picked value

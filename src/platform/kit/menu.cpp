@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/kit.h"
+#include "platform/screen.h"
 
 namespace tolmar::kit {
 
@@ -236,6 +237,8 @@ uint16_t run_menu(Menu& menu) {
     uint16_t result = kMenuEscaped;
     for (bool running = true; running;) {
         show_description(menu, topic_before);
+        // Nothing is typed on a menu; an action may have shown the cursor.
+        screen_show_cursor(false);
         int key = read_key();
         if (key >= 'A' && key <= 'Z') key = std::tolower(key);
         const bool previous = key == kKeyUp || (!vertical && key == kKeyLeft);

@@ -71,6 +71,7 @@ Menu* menu_create(std::string_view title, std::string_view style, int top, int l
 bool menu_add_item(Menu* menu, MenuItem item);
 
 // Runs the menu until it ends: kMenuEscaped on ESC, 0 when an action ended it.
+// The text cursor is hidden whenever the menu waits for a key.
 uint16_t run_menu(Menu& menu);
 // Moves the highlight of a running menu to item index and draws it.
 void menu_highlight(Menu& menu, int index);

@@ -77,13 +77,17 @@ Rect list_rect(const PickList& list, int rows, int cols) {
     return {top, left, top + height - 1, left + width - 1};
 }
 
+std::string shown_label(const PickList& list, const PickEntry& entry) {
+    return list.label_width > 0 ? shortened(entry.label, list.label_width) : entry.label;
+}
+
 void draw_entries(Window* window, const PickList& list, int first, int highlight) {
     const int cols = window_cols(window);
     const uint8_t text = window_attr(window, kTextAttr);
     const uint8_t lit = window_attr(window, kHighlightAttr);
     for (int row = 0; row < window_rows(window); ++row) {
         const int index = first + row;
-        std::string label = list.entries[size_t(index)].label;
+        std::string label = shown_label(list, list.entries[size_t(index)]);
         label.resize(size_t(cols), ' ');
         window_print_attr(window, row, 0, label, index == highlight ? lit : text);
     }
@@ -126,13 +130,16 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     if (count == 0) return {-1, 0};
     size_t widest = list.title.size();
     for (const PickEntry& entry : list.entries)
-        widest = std::max(widest, entry.label.size());
+        widest = std::max(widest, shown_label(list, entry).size());
     const Rect r = list_rect(list, std::clamp(list.max_rows, 1, count), int(widest));
 
     Window* previous = window_current();
     Window* window = window_open(r.top, r.left, r.bottom, r.right, list.title);
     if (!window) return {-1, kKeyEsc};
     const int rows = window_rows(window);
+    // Nothing is typed into the list: the cursor is hidden until it closes.
+    const CursorState cursor = screen_cursor();
+    screen_show_cursor(false);
 
     PickResult result;
     int highlight = 0, first = 0;
@@ -156,6 +163,7 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     }
     window_close(window);
     if (previous) window_set_current(previous);
+    screen_show_cursor(cursor.visible);
     return result;
 }
 

@@ -22,6 +22,9 @@ struct PickList {
     int max_rows = 1;  // most entries shown at once
     std::string title;
     std::vector<PickEntry> entries;
+    // Most characters of a label shown; a longer label shows shortened with
+    // an ellipsis (its value stays whole). 0: no limit.
+    size_t label_width = 0;
 };
 
 // Builds an empty list from its header, e.g. "2 18 8 Baud rate"; the title
@@ -50,7 +53,8 @@ struct PickResult {
 // queued move it), runs it and closes it. With typing_closes, an ordinary
 // character closes the list and is returned in key with index -1. The window
 // sits at the list's corner, moved left or up where it would leave the
-// screen. An empty list opens nothing and gives index -1, key 0; a window
+// screen. The text cursor is hidden while the list runs and shown again as
+// it was after. An empty list opens nothing and gives index -1, key 0; a window
 // that cannot be opened gives index -1, key 27.
 PickResult picklist_run(const PickList& list, bool typing_closes = false);
 

@@ -314,6 +314,16 @@ void window_print_attr(Window* window, int row, int col, std::string_view text, 
         window_put_cell(window, row, col + int(i), uint8_t(text[i]), attr);
 }
 
+std::string shortened(std::string_view text, size_t width) {
+    static constexpr std::string_view kEllipsis = "...";
+    if (text.size() <= width) return std::string(text);
+    if (width <= kEllipsis.size()) return std::string(text.substr(0, width));
+    const size_t kept = width - kEllipsis.size();
+    const size_t head = (kept + 1) / 2;
+    return std::string(text.substr(0, head)) + std::string(kEllipsis) +
+           std::string(text.substr(text.size() - (kept - head)));
+}
+
 void window_put_cell(Window* window, int row, int col, uint8_t ch, uint8_t attr) {
     if (!window || row < 0 || col < 0 || row >= window_rows(window) || col >= window_cols(window))
         return;

@@ -80,6 +80,10 @@ void window_clear(Window* window);
 // Prints at an inside position in the text attribute (or attr), cut at the right edge.
 void window_print(Window* window, int row, int col, std::string_view text);
 void window_print_attr(Window* window, int row, int col, std::string_view text, uint8_t attr);
+// The text as it fits in width cells: whole when it fits, else its middle
+// replaced by "..." so that both ends (a file's name and its extension)
+// stay in sight. Below 4 cells the text is only cut.
+std::string shortened(std::string_view text, size_t width);
 // One cell at an inside position; outside the window it is ignored.
 void window_put_cell(Window* window, int row, int col, uint8_t ch, uint8_t attr);
 // Reads back a cell at an inside position.

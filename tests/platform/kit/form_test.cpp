@@ -137,13 +137,21 @@ TEST(FormTextField, EditingKeysWithinThePicture) {
         std::vector<int> keys;
         const char* text;  // the buffer afterwards as a C string
     } cases[] = {
-        {"XXXXXXXX", 9, "abcdef", {'Z'}, "Zbcdef  "},
+        // Offered text: a printable first key replaces it, an editing key keeps it.
+        {"XXXXXXXX", 9, "abcdef", {'Z'}, "Z       "},
+        {"XXXXXXXXXX", 11, "alpha.txt", {'b', '.', 't', 'x', 't'}, "b.txt     "},
+        {"XXXXXXXX", 9, "abcdef", {kKeyBackspace, 'x'}, "xbcdef  "},
+        {"XXXXXXXX", 9, "abcdef", {kKeyF5, 'x'}, "x       "},
+        {"XXXXXXXX", 9, "lazy", {'z', 'z', 'z'}, "zzz     "},
+        {"999", 4, "123", {'a', '4'}, "4  "},
+        {"XX-XX", 6, "ab-cd", {'z'}, "z -  "},
         {"XXXXXXXX", 9, "abcdef", {kKeyEnd, 'g'}, "abcdefg "},
         {"XXXXXXXX", 9, "abcdef", {kKeyRight, kKeyDel}, "acdef   "},
         {"XXXXXXXX", 9, "abcdef", {kKeyRight, kKeyRight, kKeyBackspace}, "acdef   "},
         {"XXXXXXXX", 9, "abcdef", {kKeyEnd, kKeyBackspace, kKeyBackspace}, "abcd    "},
         {"XXXXXXXX", 9, "abcdef", {kKeyLeft, 'x'}, "xbcdef  "},
         {"XXXXXXXX", 9, "abcdef", {kKeyRight, kKeyHome, 'x'}, "xbcdef  "},
+        {"XXXXXXXX", 9, "abcdef", {kKeyHome, 'x'}, "xbcdef  "},
         {"XXXXXXXX", 9, "abcdef", {kKeyDel, kKeyDel, kKeyDel, kKeyEnd, 'Z'}, "defZ    "},
         {"XXXXXXXX", 9, "abcdef", {kKeyEnd, kKeyRight, kKeyRight, kKeyRight, 'y'}, "abcdef"},
         {"XXXXXXXX", 9, "abcdef", {}, "abcdef"},

@@ -204,6 +204,27 @@ TEST_F(MenuTest, TheStatusLineShowsTheHighlightedItemsDescription) {
     set_status_line(nullptr);
 }
 
+// The cursor stays hidden on a menu from its first key on, also after an
+// action that showed it somewhere else.
+TEST_F(MenuTest, TheCursorIsHiddenWhileTheMenuWaitsForAKey) {
+    Menu* menu = create();
+    menu_add_item(menu, MenuItem{"^Show", 's',
+                                 [](Menu&) -> uint16_t {
+                                     screen_move_cursor(5, 5);
+                                     screen_show_cursor(true);
+                                     return 0;
+                                 },
+                                 0, "", "", 0});
+    screen_move_cursor(0, 0);
+    screen_show_cursor(true);
+    auto hidden = [] { EXPECT_FALSE(screen_cursor().visible); };
+    h.check(hidden);
+    h.keys({kKeyEnter});
+    h.check(hidden);
+    h.keys({kKeyEsc});
+    run_menu(*menu);
+}
+
 TEST(MenuWindow, AMenuWithNoRoomOnTheScreenIsAFatalStop) {
     EXPECT_EXIT(
         {

@@ -146,6 +146,21 @@ TEST_F(PickListTest, QueuedKeysMoveTheHighlightBeforeTheUserTypes) {
     EXPECT_EQ(list.entries[size_t(result.index)].value, "1200 x");
 }
 
+// The cursor is hidden while the list waits for a key and as it was after.
+TEST_F(PickListTest, TheCursorIsHiddenWhileTheListRuns) {
+    const PickList list = baud_list();
+    for (const bool visible : {true, false}) {
+        screen_move_cursor(10, 40);
+        screen_show_cursor(visible);
+        h.check([] { EXPECT_FALSE(screen_cursor().visible); });
+        h.keys({kKeyEnd, kKeyEsc});
+        picklist_run(list);
+        EXPECT_EQ(screen_cursor().visible, visible);
+        EXPECT_EQ(screen_cursor().row, 10);
+        EXPECT_EQ(screen_cursor().col, 40);
+    }
+}
+
 TEST_F(PickListTest, EscClosesWithoutAPick) {
     const PickList list = baud_list();
     h.keys({kKeyEnd, kKeyEsc});

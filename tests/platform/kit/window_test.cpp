@@ -119,6 +119,24 @@ TEST(Window, ColourSetsBySlotAndMonochrome) {
     EXPECT_EQ(colour_set(0), colour_set(3));
 }
 
+TEST(Shortened, KeepsBothEndsAroundAnEllipsis) {
+    const struct {
+        const char* text;
+        size_t width;
+        const char* shown;
+    } cases[] = {
+        {"PROG.BAS", 13, "PROG.BAS"},
+        {"averylongfilename_program.txt", 29, "averylongfilename_program.txt"},
+        {"averylongfilename_program.txt", 13, "avery...m.txt"},
+        {"averylongfilename_program.txt", 14, "averyl...m.txt"},
+        {"abcdef", 4, "a..."},
+        {"abcdef", 3, "abc"},
+        {"abcdef", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shortened(c.text, c.width), c.shown) << c.text << " in " << c.width;
+}
+
 TEST(Window, DirectWritesLandOnWhateverShows) {
     Headless h;
     screen_direct_write(24, 0, 'x', 0x70);

@@ -1,0 +1,78 @@
+// The 8300 Series: program entry of lines kept as sent, and their listing
+// with line numbers in portions that each fit one upload block.
+#include <string>
+#include <vector>
+
+#include "sim/controller.h"
+
+namespace tolmar::sim {
+namespace {
+
+constexpr size_t kLongestStoredLine = 80;
+// Bytes of a portion on the line without its CRs, below the upload's 500-byte block.
+constexpr size_t kPortionBytes = 400;
+// Longer than the upload's 2-second wait, which lasts up to 3 seconds.
+constexpr int kQuietAfterPortion = 3500;
+constexpr const char* kRefused = "?";
+
+class Code1Dialogue : public Dialogue {
+  public:
+    void line(const std::string& text, int64_t, Output& out) override {
+        const bool after_attention = attention_;
+        attention_ = false;
+        if (entering_) {
+            program_.push_back(text.substr(0, kLongestStoredLine));
+            out.answer({});
+        } else if (text == "AC") {
+            attention_ = true;
+            out.answer({});
+        } else if (text == "e" && after_attention) {
+            entering_ = true;
+            program_.clear();
+            out.answer({});
+        } else if (text == "L" || text == "l") {
+            list(out);
+        } else {
+            out.answer({kRefused});
+        }
+    }
+
+    void escape_line(Output& out) override {
+        entering_ = false;
+        attention_ = false;
+        out.answer({});
+    }
+
+    void interrupt() override {
+        entering_ = false;
+        attention_ = false;
+    }
+
+  private:
+    void list(Output& out) {
+        size_t portion = 0;
+        for (size_t i = 0; i < program_.size(); ++i) {
+            const std::string listed = std::to_string(i + 1) + " " + program_[i];
+            if (portion > 0 && portion + listed.size() + 1 > kPortionBytes) {
+                out.line("MORE");
+                out.quiet(kQuietAfterPortion);
+                portion = 0;
+            }
+            out.line(listed);
+            portion += listed.size() + 1;
+        }
+        out.line("END");
+    }
+
+    std::vector<std::string> program_;
+    bool attention_ = false;  // the line before was AC
+    bool entering_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogue> make_code1_dialogue() {
+    return std::make_unique<Code1Dialogue>();
+}
+
+}  // namespace tolmar::sim

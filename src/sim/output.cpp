@@ -1,0 +1,26 @@
+#include "sim/output.h"
+
+namespace tolmar::sim {
+
+void Output::send(std::string_view bytes) {
+    if (pieces.empty() || pieces.back().quiet_ms_after > 0) pieces.emplace_back();
+    pieces.back().bytes += bytes;
+}
+
+void Output::line(std::string_view text) {
+    send(text);
+    send("\r\n");
+}
+
+void Output::quiet(int ms) {
+    if (pieces.empty()) pieces.emplace_back();
+    pieces.back().quiet_ms_after += ms;
+}
+
+void Output::answer(const std::vector<std::string>& lines) {
+    if (lines.empty()) send("\n");
+    for (const std::string& text : lines)
+        line(text);
+}
+
+}  // namespace tolmar::sim

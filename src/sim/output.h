@@ -1,0 +1,31 @@
+// What a simulated controller sends: runs of bytes, each followed by a
+// quiet time before the next run may start.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolmar::sim {
+
+struct Piece {
+    std::string bytes;
+    int quiet_ms_after = 0;
+};
+
+struct Output {
+    std::vector<Piece> pieces;
+    // Set by a received 0x03: what was still waiting to be sent is dropped.
+    bool drop_waiting = false;
+
+    void send(std::string_view bytes);
+    // The text and CR LF.
+    void line(std::string_view text);
+    // The next byte goes out no earlier than ms after the last one.
+    void quiet(int ms);
+    // The answer to a line after the echo of its CR: LF when the line gave
+    // no output, else each output line and CR LF.
+    void answer(const std::vector<std::string>& lines);
+};
+
+}  // namespace tolmar::sim

@@ -1,0 +1,200 @@
+// One poll loop: the controller's side of the line, a signal descriptor for
+// the stop signals, and time-outs for the next byte to send, the
+// controller's own deadline and the log's open run. Nothing spins.
+#include "sim/simulator.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+#include "sim/controller.h"
+#include "sim/device_link.h"
+#include "sim/line_log.h"
+
+namespace tolmar::sim {
+namespace {
+
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+constexpr int kSlowestBaud = 50;
+constexpr int kFastestBaud = 4000000;
+
+struct Speed {
+    speed_t speed;
+    int baud;
+};
+constexpr Speed kSpeeds[] = {{B50, 50},        {B75, 75},       {B110, 110},     {B134, 134},
+                             {B150, 150},      {B200, 200},     {B300, 300},     {B600, 600},
+                             {B1200, 1200},    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},
+                             {B9600, 9600},    {B19200, 19200}, {B38400, 38400}, {B57600, 57600},
+                             {B115200, 115200}};
+
+int64_t now_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The rate the toolkit programmed on the device side; 9600 when unknown.
+int device_baud(int device_fd) {
+    termios t{};
+    if (tcgetattr(device_fd, &t) == 0)
+        for (const Speed& s : kSpeeds)
+            if (s.speed == cfgetospeed(&t)) return s.baud;
+    return 9600;
+}
+
+// Bytes waiting to be sent, with the time before which the next may not go.
+class SendQueue {
+  public:
+    void add(std::vector<Piece>& pieces) {
+        for (Piece& piece : pieces)
+            pieces_.push_back(std::move(piece));
+    }
+    void clear() { pieces_.clear(); }
+    bool empty() const { return pieces_.empty(); }
+    int64_t next_us() const { return next_us_; }
+
+    // Sends what is due at now: everything when the interval is 0, else one
+    // byte each interval. Returns false when the line had no room; on a
+    // line that fails, what waits is dropped.
+    bool send_due(int fd, int64_t now, int64_t interval_us, LineLog& log, int64_t start_us) {
+        // After a quiet spell the line is free at once, with no credit saved up.
+        next_us_ = std::max(next_us_, now - interval_us);
+        while (!pieces_.empty() && next_us_ <= now) {
+            Piece& piece = pieces_.front();
+            if (piece.bytes.empty()) {
+                next_us_ = now + int64_t(piece.quiet_ms_after) * 1000;
+                pieces_.pop_front();
+                continue;
+            }
+            const size_t count = interval_us == 0 ? piece.bytes.size() : 1;
+            const ssize_t written = write(fd, piece.bytes.data(), count);
+            if (written < 0 && errno == EAGAIN) return false;
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                // The line takes nothing more: what waits for it is dropped.
+                pieces_.clear();
+                return true;
+            }
+            log.sent(std::string_view(piece.bytes).substr(0, size_t(written)),
+                     (now - start_us) / 1000);
+            piece.bytes.erase(0, size_t(written));
+            next_us_ += interval_us * written;
+        }
+        return true;
+    }
+
+  private:
+    std::deque<Piece> pieces_;
+    int64_t next_us_ = 0;
+};
+
+int signal_descriptor() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    if (sigprocmask(SIG_BLOCK, &stops, nullptr) != 0) return -1;
+    return signalfd(-1, &stops, SFD_CLOEXEC);
+}
+
+}  // namespace
+
+std::optional<Pace> pace_of_text(std::string_view text) {
+    if (text == "auto") return Pace{Pace::Mode::kAuto, 0};
+    if (text == "none") return Pace{Pace::Mode::kNone, 0};
+    int baud = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), baud);
+    if (error != std::errc() || end != text.data() + text.size() || baud < kSlowestBaud ||
+        baud > kFastestBaud)
+        return std::nullopt;
+    return Pace{Pace::Mode::kFixed, baud};
+}
+
+int run_simulator(const SimulatorOptions& options) {
+    signal(SIGPIPE, SIG_IGN);
+    const int stops = signal_descriptor();
+    DeviceLink line;
+    std::string reason;
+    if (stops < 0 || !line.open(reason)) {
+        std::fprintf(stderr, "tolmar-sim: no pseudo-terminal: %s\n",
+                     stops < 0 ? std::strerror(errno) : reason.c_str());
+        return 1;
+    }
+    if (!options.link.empty() && !line.link(options.link, reason)) {
+        std::fprintf(stderr, "tolmar-sim: cannot link %s: %s\n", options.link.c_str(),
+                     reason.c_str());
+        return 1;
+    }
+    LineLog log;
+    if (!options.log_file.empty() && !log.open(options.log_file)) {
+        std::fprintf(stderr, "tolmar-sim: cannot create %s: %s\n", options.log_file.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", line.device_path().c_str());
+    std::fflush(stdout);
+
+    Controller controller(options.kind);
+    SendQueue queue;
+    const int64_t start_us = now_us();
+    bool line_full = false;  // the last write found no room: wait until there is
+    for (;;) {
+        const int64_t now = now_us();
+        const int64_t now_ms = (now - start_us) / 1000;
+        if (!queue.empty()) {
+            const int baud = options.pace.mode == Pace::Mode::kAuto ? device_baud(line.device_fd())
+                                                                    : options.pace.baud;
+            const int64_t interval_us =
+                options.pace.mode == Pace::Mode::kNone ? 0 : int64_t(kBitsPerByte) * 1000000 / baud;
+            line_full = !queue.send_due(line.controller_fd(), now, interval_us, log, start_us);
+        }
+        if (const std::optional<int64_t> deadline = controller.deadline();
+            deadline && *deadline <= now_ms)
+            controller.reach_deadline(now_ms);
+        if (log.run_open() && log.run_end_ms() <= now_ms) log.end_run();
+
+        int64_t wait_ms = -1;
+        const auto wait_until = [&](int64_t at_ms) {
+            const int64_t ms = std::max<int64_t>(0, at_ms - now_ms);
+            wait_ms = wait_ms < 0 ? ms : std::min(wait_ms, ms);
+        };
+        if (!queue.empty() && !line_full) wait_until((queue.next_us() - start_us + 999) / 1000);
+        if (const std::optional<int64_t> deadline = controller.deadline()) wait_until(*deadline);
+        if (log.run_open()) wait_until(log.run_end_ms());
+
+        pollfd watched[2] = {{stops, POLLIN, 0},
+                             {line.controller_fd(), short(POLLIN | (line_full ? POLLOUT : 0)), 0}};
+        if (poll(watched, 2, int(wait_ms)) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "tolmar-sim: %s\n", std::strerror(errno));
+            return 1;
+        }
+        if (watched[0].revents & POLLIN) return 0;
+        if (watched[1].revents & POLLIN) {
+            uint8_t bytes[256];
+            const ssize_t count = read(line.controller_fd(), bytes, sizeof bytes);
+            const int64_t read_ms = (now_us() - start_us) / 1000;
+            for (ssize_t i = 0; i < count; ++i) {
+                log.received(std::string_view(reinterpret_cast<const char*>(bytes + i), 1),
+                             read_ms);
+                Output out;
+                controller.receive(bytes[i], read_ms, out);
+                if (out.drop_waiting) queue.clear();
+                queue.add(out.pieces);
+            }
+        }
+        if (watched[1].revents & POLLOUT) line_full = false;
+    }
+}
+
+}  // namespace tolmar::sim
