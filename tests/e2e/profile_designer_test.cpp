@@ -9,6 +9,7 @@
 
 #include "profile/profile_files.h"
 #include "support/profile_controller.h"
+#include "support/simulated_controller.h"
 #include "support/toolkit_test.h"
 
 namespace tolmar::testing {
@@ -249,6 +250,55 @@ TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
     answer(" Save To Disk (y/n) ? ", "n");
     back_to_menu();
     quit();
+}
+
+// The same against the real controller simulator on COM1.
+class VelocityProfileWithSimulator : public VelocityProfileItem {
+  protected:
+    std::string link_ = folder_.file("SIMCOM1");
+
+    void start_with(SimulatedController& sim) {
+        ASSERT_TRUE(sim.started()) << sim.error();
+        launch({}, {"TOLMAR_COM1=" + link_});
+        wait_at(22, 6, "↑,↓ ARROWS - Choose");
+        wait_at(23, 0, "╚══");
+        menu_screen_ = term_.screen_text();
+    }
+};
+
+TEST_F(VelocityProfileWithSimulator, ADownloadedProfileIsStoredAndReportedThroughUlp) {
+    SimulatedController sim({"--kind", "tx", "--pace", "none", "--link", link_});
+    start_with(sim);
+    new_profile();
+    wait_for_graph("   8192");  // no profile stored yet
+    draw_ramp();
+    save_as("MOVE1");
+    answer(" Download To Controller (y/n) ?", "y");
+    enter_after(" Profile Download Is Completed, 199 Lines of Data Transmitted ");
+    enter_after(" Profile Download Completed ! ");
+    back_to_menu();
+    EXPECT_EQ(folder_.read("MOVE1.DLD"), expected_file(true, ramp()));
+    quit();
+
+    LineEnd line(sim.device_path());
+    line.send("ULP\r");
+    EXPECT_NE(line.receive_until_quiet(500).find(":030000000B72017F"), std::string::npos);
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+TEST_F(VelocityProfileWithSimulator, An8610IsWarnedAboutAndOffersNoDownload) {
+    SimulatedController sim({"--kind", "8610", "--pace", "none", "--link", link_});
+    start_with(sim);
+    new_profile();
+    enter_after(" The Controller Does NOT Support Velocity Profiles ");
+    wait_for_graph("      0");
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_ESCAPE);
+    save_as("FLAT");
+    back_to_menu();
+    EXPECT_EQ(folder_.read("FLAT.BIN").size(), profile::kProfileFileSize);
+    quit();
+    EXPECT_EQ(sim.stop(), 0);
 }
 
 }  // namespace
