@@ -4,6 +4,7 @@
 // disk afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -249,6 +250,36 @@ TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
     key(VTERM_KEY_ESCAPE);
     answer(" Save To Disk (y/n) ? ", "n");
     back_to_menu();
+    quit();
+}
+
+TEST_F(VelocityProfileItem, ATerminalThatShowsNoGraphGetsTheWarningAndTheMenuBack) {
+    play();
+    launch({}, {"TOLMAR_GRAPHICS=none"});
+    wait_at(22, 6, "↑,↓ ARROWS - Choose");
+    wait_at(23, 0, "╚══");
+    menu_screen_ = term_.screen_text();
+    new_profile();
+    enter_after(" NO Graph Mode Possible ");
+    back_to_menu();
+    quit();
+}
+
+TEST_F(VelocityProfileItem, ALongNameIsCutToEightAndAnUnwritableFileKeepsTheDownloadBack) {
+    play();
+    std::filesystem::create_directory(folder_.file("LONGNAME.DLD"));  // cannot be written
+    start_at_menu();
+    new_profile();
+    wait_for_graph("  11122");
+    key(VTERM_KEY_END);
+    key(VTERM_KEY_ESCAPE);
+    save_as("LONGNAME12");
+    wait_for("LONGNAME.DLD");  // the message's title names the file
+    enter_after(" Cannot Write That File ! ");
+    back_to_menu();
+    EXPECT_EQ(folder_.read("LONGNAME.BIN").size(), profile::kProfileFileSize);
+    EXPECT_FALSE(term_.find_text("Download To Controller"));
+    EXPECT_TRUE(controller_->downloads().empty());
     quit();
 }
 
