@@ -122,20 +122,6 @@ TEST_F(FramebufferTest, ARestoredRectangleIsExactlyWhatWasSaved) {
     EXPECT_EQ(screen.pixels(), before);
 }
 
-TEST_F(FramebufferTest, ChangesAreReportedAsOneRectangleAndThenForgotten) {
-    screen.take_changed();
-    screen.set_pixel(5, 6, kBlack);  // no change: already black
-    EXPECT_TRUE(screen.take_changed().empty());
-    screen.set_pixel(5, 6, kBrightWhite);
-    screen.set_pixel(50, 2, kBrightWhite);
-    const PixelRect changed = screen.take_changed();
-    EXPECT_EQ(changed.left, 5);
-    EXPECT_EQ(changed.top, 2);
-    EXPECT_EQ(changed.right, 50);
-    EXPECT_EQ(changed.bottom, 6);
-    EXPECT_TRUE(screen.take_changed().empty());
-}
-
 TEST_F(FramebufferTest, APngHoldsEveryPixelInItsPaletteColour) {
     testing::ScratchFolder folder(testing::ScratchFolder::kEmpty);
     screen.set_background(kBlue);

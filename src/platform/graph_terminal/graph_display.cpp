@@ -139,18 +139,6 @@ std::vector<uint8_t> sextant_image(const graphics::Framebuffer& screen, int tile
 
 }  // namespace
 
-const char* graph_form_name(GraphForm form) {
-    switch (form) {
-        case GraphForm::Symbols:
-            return "symbols";
-        case GraphForm::Sixel:
-            return "sixel";
-        case GraphForm::Kitty:
-            return "kitty";
-    }
-    return "";
-}
-
 GraphForm choose_graph_form(const TerminalAbilities& abilities, int width, int height,
                             const char* wanted) {
     const std::string_view want = wanted != nullptr ? wanted : "";

@@ -16,8 +16,6 @@ namespace tolmar::graph_terminal {
 
 enum class GraphForm { Symbols, Sixel, Kitty };
 
-const char* graph_form_name(GraphForm form);
-
 // What the terminal says of itself: chafa's terminal database (from the
 // environment) and the answer to the primary device attributes request.
 struct TerminalAbilities {

@@ -21,31 +21,16 @@ Framebuffer::Framebuffer(int width, int height, const ConsoleFont& font)
       text_rows_(font.height() > 0 ? height_ / font.height() : 0),
       text_cols_(font.width() > 0 ? width_ / font.width() : 0),
       font_(&font),
-      pixels_(size_t(width_) * size_t(height_), kBlack),
-      changed_{0, 0, width_ - 1, height_ - 1} {}
+      pixels_(size_t(width_) * size_t(height_), kBlack) {}
 
 uint8_t Framebuffer::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return background_;
     return pixels_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
-void Framebuffer::mark_changed(int x, int y) {
-    if (changed_.empty()) {
-        changed_ = {x, y, x, y};
-        return;
-    }
-    changed_.left = std::min(changed_.left, x);
-    changed_.right = std::max(changed_.right, x);
-    changed_.top = std::min(changed_.top, y);
-    changed_.bottom = std::max(changed_.bottom, y);
-}
-
 void Framebuffer::set_pixel(int x, int y, uint8_t colour) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t& at = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-    if (at == colour) return;
-    at = colour;
-    mark_changed(x, y);
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = colour;
 }
 
 void Framebuffer::set_background(uint8_t colour) {
@@ -118,12 +103,6 @@ void Framebuffer::restore(const SavedRect& saved) {
     for (int y = saved.area.top; y <= saved.area.bottom; ++y)
         for (int x = saved.area.left; x <= saved.area.right; ++x)
             if (i < saved.pixels.size()) set_pixel(x, y, saved.pixels[i++]);
-}
-
-PixelRect Framebuffer::take_changed() {
-    const PixelRect changed = changed_;
-    changed_ = PixelRect{};
-    return changed;
 }
 
 }  // namespace tolmar::graphics

@@ -78,10 +78,6 @@ class Framebuffer {
     SavedRect save(const PixelRect& area) const;
     void restore(const SavedRect& saved);
 
-    // The pixels that changed since the last call (or since the start), as
-    // one bounding rectangle; empty when nothing changed.
-    PixelRect take_changed();
-
   private:
     int width_;
     int height_;
@@ -91,8 +87,6 @@ class Framebuffer {
     std::vector<uint8_t> pixels_;
     uint8_t background_ = kBlack;
     uint16_t line_style_ = kSolidLine;
-    PixelRect changed_;
-    void mark_changed(int x, int y);
 };
 
 }  // namespace tolmar::graphics
