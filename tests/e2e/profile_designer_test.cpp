@@ -166,6 +166,25 @@ TEST_F(VelocityProfileItem, AReopenedProfileLeftUnchangedIsOnlyOfferedForDownloa
     quit();
 }
 
+TEST_F(VelocityProfileItem, WithOnlyTheDownloadFileThereTheDownloadAloneIsOffered) {
+    play();
+    profile::write_download_file(folder_.file("MOVE.DLD"), ProfileParameters{}, ramp(),
+                                 *profile::plot_rectangle(640, 350));
+    start_at_menu();
+    choose('v');
+    answer(" Create NEW Profile (y/n) ? ", "n");
+    wait_for(" ENTER FILENAME ");
+    term_.send_text("MOVE.BIN");
+    key(VTERM_KEY_ENTER);
+    answer(" Download To Controller (y/n) ?", "y");
+    enter_after(" Profile Download Is Completed, 199 Lines of Data Transmitted ");
+    enter_after(" Profile Download Completed ! ");
+    back_to_menu();
+    ASSERT_EQ(controller_->downloads().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("MOVE.BIN")));
+    quit();
+}
+
 TEST_F(VelocityProfileItem, AControllerWithoutProfilesIsWarnedAboutAndOffersNoDownload) {
     ControllerPlay controller;
     controller.profiles = false;
