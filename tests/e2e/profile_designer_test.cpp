@@ -237,10 +237,17 @@ TEST_F(VelocityProfileItem, ASilentControllerNeverHoldsTheDesignerUp) {
     quit();
 }
 
-TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
+struct PixelForm {
+    std::string name;
+    std::string opening;  // what starts every image of the form
+};
+
+class PixelPicture : public VelocityProfileItem, public ::testing::WithParamInterface<PixelForm> {};
+
+TEST_P(PixelPicture, TheGraphArrivesAsImagesAndACursorStepCostsATenthOfIt) {
     play();
     Launch launch({kTolmarBinary}, folder_.path());
-    launch.env = {"TOLMAR_GRAPHICS=sixel"};
+    launch.env = {"TOLMAR_GRAPHICS=" + GetParam().name};
     launch.cell_width = 10;
     launch.cell_height = 20;
     ASSERT_TRUE(term_.start(launch)) << term_.error();
@@ -250,9 +257,10 @@ TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
     new_profile();
     wait_for(" Memory Check ");
     const size_t before_graph = term_.bytes_received();
-    // A device control string opens every sixel image: ESC P ... q.
     ASSERT_TRUE(term_.wait_until(
-        [&] { return term_.raw_output().find("\x1bP", before_graph) != std::string::npos; },
+        [&] {
+            return term_.raw_output().find(GetParam().opening, before_graph) != std::string::npos;
+        },
         kGraphWaitMs));
     while (term_.pump(300)) {
     }
@@ -271,6 +279,13 @@ TEST_F(VelocityProfileItem, ATerminalWithSixelsGetsThePictureAsSixelImages) {
     back_to_menu();
     quit();
 }
+
+// Sixel images are device control strings (ESC P ... q), kitty's
+// application program commands (ESC _ G).
+INSTANTIATE_TEST_SUITE_P(Forms, PixelPicture,
+                         ::testing::Values(PixelForm{"sixel", "\x1bP"},
+                                           PixelForm{"kitty", "\x1b_G"}),
+                         CaseName());
 
 TEST_F(VelocityProfileItem, ATerminalThatShowsNoGraphGetsTheWarningAndTheMenuBack) {
     play();

@@ -301,18 +301,18 @@ void GraphDisplay::present_pixels(const graphics::Framebuffer& screen, std::vect
             while (ty + rows < tiles_y && same_run(ty + rows))
                 ++rows;
             const int w = (end - tx) * cw;
-            // One cell of the run's size, so chafa draws the pixels one to one.
+            const bool sixel = form_ == GraphForm::Sixel;
             // A sixel image is drawn in bands of six pixel rows, the last
             // one whole: the rows it reaches beyond the tiles carry the
-            // screen's own pixels, so nothing stale is painted there.
-            const int sixel_rows = form_ == GraphForm::Sixel ? 6 : 1;
-            const int h = (rows * ch + sixel_rows - 1) / sixel_rows * sixel_rows;
+            // screen's own pixels, so nothing stale is painted there. It is
+            // made one cell of its whole size, so chafa draws it one to
+            // one; a kitty image keeps its cells, which kitty fills with it.
+            const int h = sixel ? (rows * ch + 5) / 6 * 6 : rows * ch;
             ChafaCanvasConfig* config = chafa_canvas_config_new();
-            chafa_canvas_config_set_geometry(config, 1, 1);
-            chafa_canvas_config_set_cell_geometry(config, w, h);
-            chafa_canvas_config_set_pixel_mode(config, form_ == GraphForm::Sixel
-                                                           ? CHAFA_PIXEL_MODE_SIXELS
-                                                           : CHAFA_PIXEL_MODE_KITTY);
+            chafa_canvas_config_set_geometry(config, sixel ? 1 : end - tx, sixel ? 1 : rows);
+            chafa_canvas_config_set_cell_geometry(config, sixel ? w : cw, sixel ? h : ch);
+            chafa_canvas_config_set_pixel_mode(
+                config, sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
             chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
             ChafaCanvas* canvas = chafa_canvas_new(config);
             chafa_canvas_config_unref(config);
