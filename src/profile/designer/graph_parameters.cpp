@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/kit/form.h"
 #include "platform/kit/input.h"

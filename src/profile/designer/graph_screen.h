@@ -16,15 +16,12 @@ namespace tolmar::designer {
 struct GraphMode {
     int width;
     int height;
-    const char* name;
 };
 
-// Part of the PC's list, in the order tried; the monochrome modes of the
-// same sizes are set the same way, so each size is tried once.
-inline constexpr GraphMode kGraphModes[] = {{640, 350, "640 x 350, 16 colours"},
-                                            {640, 200, "640 x 200, 16 colours"},
-                                            {320, 200, "320 x 200, 16 colours"},
-                                            {720, 348, "720 x 348, monochrome"}};
+// The PC's modes in the order tried: 640 x 350 (16 colours, then
+// monochrome), 640 x 200, 320 x 200, 720 x 348 (Hercules). Modes of the
+// same size are shown the same way, so each size is tried once.
+inline constexpr GraphMode kGraphModes[] = {{640, 350}, {640, 200}, {320, 200}, {720, 348}};
 
 struct GraphScreen {
     graphics::ConsoleFont font;
