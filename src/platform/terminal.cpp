@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -74,7 +75,8 @@ struct TerminalState {
     uint64_t generation = 0;
     bool mono = false;
     bool too_small = false;
-    bool picture = false;  // a picture owns the terminal: the text screen waits
+    bool picture = false;          // a picture owns the terminal: the text screen waits
+    bool picture_cleared = false;  // the terminal was cleared under the picture
     int cursor_visibility = -1;
     // What the terminal is set to now: its look and its cursor (-1: unknown).
     Look pen;
@@ -415,6 +417,7 @@ void fit_to_size() {
     // sequence begun before the change is dropped with them.
     if (s.too_small || was_too_small) s.decoder = KeyDecoder{};
     s.shadow_valid = false;
+    s.picture_cleared = s.picture;
     clear_terminal();
     if (s.too_small) show_size_message();
 }
@@ -626,6 +629,11 @@ void terminal_begin_picture() {
     clear_terminal();
     set_cursor_visibility(0);
     flush_output();
+}
+
+bool terminal_take_picture_cleared() {
+    TerminalState& s = state();
+    return std::exchange(s.picture_cleared, false);
 }
 
 void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr) {

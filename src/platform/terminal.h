@@ -44,6 +44,9 @@ std::optional<std::string> terminal_query(std::string_view request, char final_b
 // terminal is cleared and its cursor hidden, and until terminal_end_picture
 // the picture owns the terminal (refreshes of the text screen wait).
 void terminal_begin_picture();
+// Whether the terminal was cleared under the picture (it was resized)
+// since the last call, so the whole picture must be sent again.
+bool terminal_take_picture_cleared();
 // One cell of a symbol picture: a Unicode character in a PC attribute.
 void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr);
 // Sends the picture cells put since the last call.

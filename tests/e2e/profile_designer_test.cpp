@@ -287,6 +287,28 @@ INSTANTIATE_TEST_SUITE_P(Forms, PixelPicture,
                                            PixelForm{"kitty", "\x1b_G"}),
                          CaseName());
 
+TEST_F(VelocityProfileItem, AResizedTerminalGetsTheWholeGraphAgain) {
+    play();
+    start_at_menu();
+    new_profile();
+    wait_for_graph("  11122");
+    term_.resize(30, 100);
+    // The resize clears the terminal; the graph comes back whole, not only
+    // where a key changes it.
+    while (term_.pump(1500)) {
+    }
+    key(VTERM_KEY_RIGHT, 1, VTERM_MOD_SHIFT);
+    wait_for("Time:0.020 MiliSeconds");
+    while (term_.pump(500)) {
+    }
+    EXPECT_EQ(term_.text_at(0, 34, 18), " Velocity Profile ") << term_.screen_text();
+    EXPECT_TRUE(term_.find_text("Bytes Free on Controller :   11122")) << term_.screen_text();
+    key(VTERM_KEY_ESCAPE);
+    answer(" Save To Disk (y/n) ? ", "n");
+    wait_for(" Main Menu ");
+    quit();
+}
+
 TEST_F(VelocityProfileItem, ATerminalThatShowsNoGraphGetsTheWarningAndTheMenuBack) {
     play();
     launch({}, {"TOLMAR_GRAPHICS=none"});

@@ -204,6 +204,7 @@ void GraphDisplay::present(const graphics::Framebuffer& screen) {
     const int tiles_x = tiles(width_, tile_w);
     const int tiles_y = tiles(height_, tile_h);
     const std::vector<uint8_t>& now = screen.pixels();
+    if (platform::terminal_take_picture_cleared()) shown_.clear();
     std::vector<bool> changed(size_t(tiles_x) * size_t(tiles_y), shown_.empty());
     if (!shown_.empty())
         for (int y = 0; y < height_; ++y)
