@@ -12,7 +12,12 @@ CMAKE_ARGS ?=
 # Empty: the prefix the build was configured with (/usr/local by default).
 PREFIX ?=
 
-.PHONY: all deps configure build run test bench install deb clean
+# The fuzz build (clang, libFuzzer, ASan and UBSan) and how long each fuzz
+# target runs.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
+
+.PHONY: all deps configure build run test bench install deb fuzz clean
 
 all: build
 
@@ -33,7 +38,7 @@ run: configure
 	@sh tools/run-demo.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash tools/run-tests.sh $(BUILD) $(JOBS)
 
 bench: build
 	@status=0; for b in $(BUILD)/bench/*_bench; do $$b || status=1; done; exit $$status
@@ -45,5 +50,10 @@ deb: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/tolmar_*.deb
 
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLMAR_FUZZ=ON $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 // The menu tree: every Main Menu item and the items of the three sub-menus
 // with their hot keys, actions, arguments, descriptions, help topics and
-// properties. Actions of utilities that are not part of this build yet do
-// nothing and ask the menu for nothing.
+// properties. The drive parameter file's name, shared by both transfer
+// menus, lives as long as the menus.
 #include "app/menu_tree.h"
 
 #include <initializer_list>
@@ -13,6 +13,10 @@
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/screen/syntax_screen.h"
+#include "utilities/download.h"
+#include "utilities/drive_parameters.h"
+#include "utilities/terminal_emulator.h"
+#include "utilities/upload.h"
 
 namespace tolmar::app {
 
@@ -27,11 +31,8 @@ struct Menus {
     Menu* init_port = nullptr;
     Menu* upload = nullptr;
     Menu* download = nullptr;
+    utilities::ConfigurationFileName parameter_file;
 } g_menus;
-
-uint16_t not_available_yet(Menu&) {
-    return 0;
-}
 
 // A utility that needs nothing from the menu, as a menu action.
 template <int (*Utility)()>
@@ -40,10 +41,16 @@ uint16_t action(Menu&) {
 }
 
 uint16_t run_upload_menu(Menu&) {
-    return run_menu(upload_menu());
+    return utilities::run_upload_menu(upload_menu());
 }
 uint16_t run_download_menu(Menu&) {
-    return run_menu(download_menu());
+    return utilities::run_download_menu(download_menu());
+}
+uint16_t upload_menu_action(Menu& menu) {
+    return utilities::upload_menu_action(menu, g_menus.parameter_file);
+}
+uint16_t download_menu_action(Menu& menu) {
+    return utilities::download_menu_action(menu, g_menus.parameter_file);
 }
 uint16_t run_init_serial_port(Menu&) {
     return uint16_t(serial::run_init_serial_port(init_port_menu()));
@@ -72,7 +79,8 @@ void build_main_menu() {
         g_menus.main,
         {separator("skip a line"),
          item("^Select Hardware", 's', action<hardware::run_select_hardware>, kItemRedraw),
-         separator("skip a line"), item("^Terminal Emulator", 't', not_available_yet, kItemRedraw),
+         separator("skip a line"),
+         item("^Terminal Emulator", 't', action<utilities::run_terminal_emulator>, kItemRedraw),
          separator("skip a line"),
          item(" ^Upload Utility", 'u', run_upload_menu, kItemHide | kItemRedraw),
          separator("skip a line"),
@@ -109,16 +117,17 @@ void build_init_port_menu() {
 }
 
 // The Upload and Download menus share one shape: two choices between separators.
-Menu* build_transfer_menu(const char* title, const char* topic, const char* first_label,
-                          int first_hot_key, const char* second_label, int second_hot_key) {
+Menu* build_transfer_menu(const char* title, const char* topic, MenuAction choose,
+                          const char* first_label, int first_hot_key, const char* second_label,
+                          int second_hot_key) {
     Menu* menu = menu_create(title, "STD_VERT", 7, 27, "");
     if (!menu) fatal_stop("main menu error");
     const unsigned choice = kItemHide | kItemRedraw | kItemClose;
-    add_items(menu, {separator(" skip a line "),
-                     item(first_label, first_hot_key, not_available_yet, choice, 1, "", topic),
-                     separator("skip a line"),
-                     item(second_label, second_hot_key, not_available_yet, choice, 2, "", topic),
-                     separator("skip a line")});
+    add_items(
+        menu,
+        {separator(" skip a line "), item(first_label, first_hot_key, choose, choice, 1, "", topic),
+         separator("skip a line"), item(second_label, second_hot_key, choose, choice, 2, "", topic),
+         separator("skip a line")});
     return menu;
 }
 
@@ -129,11 +138,12 @@ void build_menus() {
     define_menu_style(MenuStyle{"STD_HORIZ", false, nullptr, 0x07, 0x70, 0x0F});
     build_main_menu();
     build_init_port_menu();
-    g_menus.upload = build_transfer_menu(" Upload Menu ", "UPLOAD", "      ^Upload Program    ",
-                                         'u', "      ^Save Drive Parameters ", 's');
-    g_menus.download =
-        build_transfer_menu(" Download Menu ", "DOWNLOAD", "      ^Download Program    ", 'd',
-                            "      ^Restore Drive Parameters ", 'r');
+    g_menus.upload =
+        build_transfer_menu(" Upload Menu ", "UPLOAD", upload_menu_action,
+                            "      ^Upload Program    ", 'u', "      ^Save Drive Parameters ", 's');
+    g_menus.download = build_transfer_menu(" Download Menu ", "DOWNLOAD", download_menu_action,
+                                           "      ^Download Program    ", 'd',
+                                           "      ^Restore Drive Parameters ", 'r');
 }
 
 Menu& main_menu() {

@@ -8,8 +8,9 @@
 //
 // Without --hardware the code comes from "hard.cfg" in the current
 // directory, else 0. Exit status: 0 when no file had syntax errors, 1 when
-// some had, 2 when a file could not be read or its listing not written, or
-// the command line or the hardware code was refused.
+// some had, 2 when a file could not be read, its listing not written or its
+// listing grew too large (the check stops at 64 MiB of listing), or the
+// command line or the hardware code was refused.
 #include <algorithm>
 #include <cstdio>
 #include <string>

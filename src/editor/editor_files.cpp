@@ -2,9 +2,7 @@
 // a file that does not exist) and saving the text, through a temporary file
 // renamed over the old one, under the " SAVE FILE " window.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "editor/editor.h"
 #include "editor/engine_internal.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
 
@@ -135,40 +134,6 @@ void harden_soft_breaks(TextBuffer& text) {
         if (is_soft_break(text.at(i))) text.bytes[size_t(i)] = kHardBreak;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Permissions of the file being replaced, or those of a new file.
-mode_t permissions_for(const std::string& path) {
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Writes the bytes to a temporary file beside path and renames it over
-// path, so an interrupted save leaves the old file whole. Returns false,
-// leaving no temporary file, when any step fails.
-bool replace_file(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, permissions_for(path)) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
 }  // namespace
 
 int editor_load(Editor* editor, const std::string& name) {
@@ -214,7 +179,10 @@ int editor_save(Editor* editor, const std::string& name) {
     kit::Window* window = kit::window_open(8, 25, 12, 55, " SAVE FILE ");
     if (!window) return 1;
     kit::window_print(window, 1, 6, "Saving File");
-    const bool written = replace_file(name, file_image(editor->text, editor->plain_file));
+    // Replaced through a temporary: a failed or interrupted save leaves the
+    // old file whole.
+    const std::string image = file_image(editor->text, editor->plain_file);
+    const bool written = platform::file_write_binary(name, image.data(), image.size());
     if (written) {
         harden_soft_breaks(editor->text);
         platform::clock_pause();  // lets the user read the notice

@@ -84,7 +84,7 @@ bool read_hardware_config() {
     uint8_t record[kConfigSize];
     std::memcpy(record + 2, g_selection.controller, kTextSize);
     std::memcpy(record + 2 + kTextSize, g_selection.package, kTextSize);
-    std::memcpy(record, bytes.data(), std::min(bytes.size(), kConfigSize));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kConfigSize), record);
     g_selection.code = config_code(bytes, g_selection.code);
     std::memcpy(g_selection.controller, record + 2, kTextSize);
     std::memcpy(g_selection.package, record + 2 + kTextSize, kTextSize);

@@ -24,8 +24,8 @@ void build_hardware_lists();
 // keeps the bytes it lacks; a code outside 0 to 5 counts as nothing
 // selected. Returns true when the file was read.
 bool read_hardware_config();
-// Writes the 82 bytes; when the file cannot be written, says so in a message
-// window and returns false.
+// Replaces "hard.cfg" with the 82 bytes; when it cannot be written, says so
+// in a message window and returns false, the old file left as it was.
 bool write_hardware_config();
 
 // The Main Menu's Select Hardware action. Returns 0.

@@ -1,6 +1,8 @@
 // Whole-file reads and writes in binary and DOS text mode, file tests, the
-// directory search for normal files, and the text reader that keeps a file
-// open. The text-mode translation on reading lives in TextReader::get alone.
+// directory search for normal files, the text reader that keeps a file
+// open, and the replacement of a file through a temporary beside it with
+// the registry of open temporaries that the signal handlers empty. The
+// text-mode translation on reading lives in TextReader::get alone.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -9,6 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace tolmar::platform {
 namespace {
@@ -20,10 +27,58 @@ bool is_regular(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Writes the bytes and closes the file; false when any step failed.
-bool write_and_close(std::FILE* f, const void* data, size_t size) {
-    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+// Bytes collected before they are written out.
+constexpr size_t kWriteBlock = 64 * 1024;
+// Keeps the temporary's name within the 255 bytes a folder entry may have.
+constexpr size_t kLongestKeptName = 200;
+
+// The temporaries open now, for the signal handlers. A slot is claimed
+// (kFilling) before its path is copied in and published (kListed) after,
+// so a handler only ever reads a whole path.
+enum SlotState : int { kFree, kFilling, kListed };
+struct TemporarySlot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+TemporarySlot g_temporaries[8];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The slot now holding the path, or -1 when every slot is taken or the
+// path is too long.
+int list_temporary(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < int(std::size(g_temporaries)); ++i) {
+        int expected = kFree;
+        TemporarySlot& slot = g_temporaries[i];
+        if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kListed, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void unlist_temporary(int slot) {
+    if (slot >= 0) g_temporaries[slot].state.store(kFree, std::memory_order_release);
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Permissions for the file that replaces one with these (or a new file).
+mode_t replacement_mode(const struct stat* old) {
+    if (old != nullptr) return old->st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -42,8 +97,8 @@ bool file_read_binary(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool file_write_binary(const std::string& path, const void* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    return f && write_and_close(f, data, size);
+    AtomicFile file;
+    return file.open(path) && file.write({static_cast<const char*>(data), size}) && file.commit();
 }
 
 bool file_read_text(const std::string& path, std::string& out) {
@@ -98,6 +153,102 @@ std::vector<std::string> directory_normal_files(const std::string& dir) {
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+AtomicFile::~AtomicFile() {
+    abandon();
+}
+
+bool AtomicFile::open(const std::string& path, bool synced) {
+    abandon();
+    failed_ = false;
+    synced_ = synced;
+    target_ = path;
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or pipe cannot be replaced: it takes the bytes itself.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return fd_ >= 0;
+    }
+    if (exists) {
+        // Through a symbolic link the file it points to is replaced, not the link.
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
+    }
+    const size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = target_.substr(slash == std::string::npos ? 0 : slash + 1);
+    temporary_ = folder + "." + name.substr(0, kLongestKeptName) + ".XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        temporary_.clear();
+        return false;
+    }
+    registry_slot_ = list_temporary(temporary_);
+    if (::fchmod(fd_, replacement_mode(exists ? &old : nullptr)) != 0) {
+        close_and_remove();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    if (buffer_.size() + bytes.size() < kWriteBlock) {
+        buffer_.append(bytes);
+        return true;
+    }
+    // A full block goes out now; a large piece goes out as it is, uncopied.
+    if (!flush() || !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
+    return !failed_;
+}
+
+bool AtomicFile::flush() {
+    if (fd_ < 0 || failed_) return false;
+    if (!write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+    buffer_.clear();
+    return !failed_;
+}
+
+bool AtomicFile::commit() {
+    if (fd_ < 0) return false;
+    bool ok = !failed_ && flush();
+    buffer_.clear();
+    if (temporary_.empty()) {
+        ok = ::close(fd_) == 0 && ok;
+        fd_ = -1;
+        return ok;
+    }
+    ok = ok && (!synced_ || ::fsync(fd_) == 0);
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok) ::unlink(temporary_.c_str());
+    // Only now: a signal before the rename must still find the temporary.
+    unlist_temporary(registry_slot_);
+    registry_slot_ = -1;
+    temporary_.clear();
+    return ok;
+}
+
+void AtomicFile::abandon() {
+    if (fd_ >= 0) close_and_remove();
+}
+
+void AtomicFile::close_and_remove() {
+    ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    unlist_temporary(registry_slot_);
+    registry_slot_ = -1;
+    temporary_.clear();
+}
+
+void remove_open_temporaries() {
+    for (TemporarySlot& slot : g_temporaries)
+        if (slot.state.load(std::memory_order_acquire) == kListed) ::unlink(slot.path);
 }
 
 TextReader::~TextReader() {

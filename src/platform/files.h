@@ -2,6 +2,10 @@
 // Ctrl-Z byte ends the file; LF is written as CR LF), binary mode, size,
 // exists, delete, and the search for normal files of a directory.
 // Every function returns false (or -1) on failure and leaves no file open.
+//
+// Files are never written over in place: the new bytes go to a temporary
+// beside the file, which is renamed over it once it is complete, so a full
+// disk or a stop half-way leaves the old file byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +17,11 @@
 namespace tolmar::platform {
 
 bool file_read_binary(const std::string& path, std::vector<uint8_t>& out);
-bool file_write_binary(const std::string& path, const void* data, size_t size);
 bool file_read_text(const std::string& path, std::string& out);
+// Replace the file whole through an AtomicFile (the text form writes LF
+// as CR LF). False when any step failed; the old file, if any, is then as
+// it was and no temporary is left.
+bool file_write_binary(const std::string& path, const void* data, size_t size);
 bool file_write_text(const std::string& path, std::string_view text);
 long file_size(const std::string& path);  // -1 when it cannot be read
 bool file_exists(const std::string& path);
@@ -23,6 +30,63 @@ bool file_delete(const std::string& path);
 // Regular files of the directory (no directories, no hidden dot files), in
 // name order, so listings do not depend on the directory's own order.
 std::vector<std::string> directory_normal_files(const std::string& dir = ".");
+
+// A file being replaced, for writers that produce their output bit by bit.
+// open() creates the temporary "." NAME "." and six random characters in the
+// file's own folder (a dot name, which directory_normal_files never lists);
+// write() collects the bytes (writing them out 64 KiB at a time, or a larger
+// piece at once); commit() writes out the rest, flushes the
+// temporary to disk and renames it over the file. The replaced file's
+// permissions are kept; a new file gets 0666 less the umask. A path that
+// names a symbolic link replaces the file it points to. A path that is no
+// regular file (a device such as /dev/null or a terminal, a pipe) is
+// written directly.
+// Until commit() the file itself is untouched; abandon(), the destructor
+// and every failure remove the temporary. While it exists the temporary
+// is also listed for remove_open_temporaries().
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False when the temporary cannot be created (folder missing or not
+    // writable, disk full); nothing is left then. Abandons a file still open.
+    // With synced false the new file is renamed into place without waiting
+    // for the disk, for output that is made again whenever it is needed.
+    bool open(const std::string& path, bool synced = true);
+    bool is_open() const { return fd_ >= 0; }
+    // False once any write failed or when not open; the file then can no
+    // longer be committed and later writes do nothing.
+    bool write(std::string_view bytes);
+    // Puts what write has buffered into the temporary now, so that it is on
+    // disk even if the program stops; false once any write failed.
+    bool flush();
+    // True when the new file is in place. False when a write, the flush,
+    // the close or the rename failed: the old file stays, the temporary goes.
+    // The object is closed either way.
+    bool commit();
+    // Removes the temporary; the file stays as it was. Safe when not open.
+    void abandon();
+
+  private:
+    void close_and_remove();
+
+    std::string target_;
+    std::string temporary_;  // empty when writing a device directly
+    std::string buffer_;
+    int fd_ = -1;
+    int registry_slot_ = -1;
+    bool failed_ = false;
+    bool synced_ = true;
+};
+
+// Removes every temporary of an AtomicFile that is open now. Uses only
+// async-signal-safe calls, for the handlers of the signals that end the
+// program; up to 8 temporaries at a time are known to it (a further one is
+// still removed by its own object, just not from a signal handler).
+void remove_open_temporaries();
 
 // A file read in text mode that stays open, with byte positions that can be
 // remembered and sought (positions count the bytes on disk).

@@ -13,6 +13,7 @@ struct KeyboardState {
     KeySource source;
     int held_key = kNoKey;
     bool shift = false;
+    int watched_fd = -1;
     std::function<void()> before_wait;
 };
 
@@ -49,13 +50,28 @@ int keyboard_read(int timeout_ms) {
     return s.source(timeout_ms);
 }
 
-bool keyboard_key_waiting() {
+bool keyboard_key_waiting(bool show_first) {
     KeyboardState& s = state();
     if (s.held_key == kNoKey && s.source) {
-        platform_before_wait();
+        if (show_first) platform_before_wait();
         s.held_key = s.source(0);
     }
     return s.held_key != kNoKey;
+}
+
+bool keyboard_wait_key_or_readable(int fd, int timeout_ms) {
+    KeyboardState& s = state();
+    if (s.held_key == kNoKey && s.source) {
+        platform_before_wait();
+        s.watched_fd = fd;
+        s.held_key = s.source(timeout_ms);
+        s.watched_fd = -1;
+    }
+    return s.held_key != kNoKey;
+}
+
+int keyboard_watched_fd() {
+    return state().watched_fd;
 }
 
 bool keyboard_shift_held() {

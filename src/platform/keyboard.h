@@ -16,8 +16,17 @@ void keyboard_set_source(KeySource source);
 // there is no key source.
 int keyboard_read(int timeout_ms = -1);
 
-// True when a key is waiting; never blocks. A key found is kept for the next read.
-bool keyboard_key_waiting();
+// True when a key is waiting; never blocks. A key found is kept for the next
+// read. With show_first false, what was drawn is not shown first (a loop that
+// tests for keys between received bytes shows its drawing at its own pace).
+bool keyboard_key_waiting(bool show_first = true);
+
+// Sleeps until a key is waiting, fd (when >= 0) is readable, or timeout_ms
+// has passed (negative: no limit); true when a key waits (it is kept for the
+// next read). A key source that cannot watch fd waits for its keys alone.
+bool keyboard_wait_key_or_readable(int fd, int timeout_ms);
+// The descriptor that a key source's wait also ends on, with no key; -1 for none.
+int keyboard_watched_fd();
 
 // True when Shift was held for the last key read (Shift+arrows).
 bool keyboard_shift_held();

@@ -70,6 +70,53 @@ std::string reason_for(int error, const std::string& path) {
     }
 }
 
+// What names one terminal however it was opened: the file's device and
+// inode numbers, and the device number of the terminal behind it (opened as
+// /dev/tty, a descriptor has the inode of /dev/tty but the controlling
+// terminal behind it).
+struct TerminalIdentity {
+    dev_t file_device = 0;
+    ino_t inode = 0;
+    dev_t terminal = 0;
+    bool known = false;
+};
+
+// Known only for a terminal: a pipe or /dev/null on standard input is no
+// terminal the line could be.
+TerminalIdentity identity_of(int fd) {
+    TerminalIdentity id;
+    struct stat st {};
+    if (!isatty(fd) || fstat(fd, &st) != 0) return id;
+    id.known = true;
+    id.file_device = st.st_dev;
+    id.inode = st.st_ino;
+    unsigned int number = 0;
+    id.terminal = ioctl(fd, TIOCGDEV, &number) == 0 ? dev_t(number)
+                  : S_ISCHR(st.st_mode)             ? st.st_rdev
+                                                    : 0;
+    return id;
+}
+
+bool same_terminal(const TerminalIdentity& a, const TerminalIdentity& b) {
+    if (!a.known || !b.known) return false;
+    return (a.file_device == b.file_device && a.inode == b.inode) ||
+           (a.terminal != 0 && a.terminal == b.terminal);
+}
+
+// Whether the line is the terminal the toolkit runs on: its controlling
+// terminal or the one on its standard input or output. Its receiver would
+// take the user's keys and its settings the screen's.
+bool is_own_terminal(int fd) {
+    const TerminalIdentity line = identity_of(fd);
+    for (int own : {STDIN_FILENO, STDOUT_FILENO})
+        if (same_terminal(line, identity_of(own))) return true;
+    const int controlling = open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (controlling < 0) return false;
+    const bool same = same_terminal(line, identity_of(controlling));
+    close(controlling);
+    return same;
+}
+
 int bits_per_second(speed_t speed) {
     for (const BaudCode& code : kBaudCodes)
         if (code.speed == speed) return code.bits_per_second;
@@ -96,6 +143,11 @@ int serial_device_open(const std::string& path, std::string& reason) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = reason_for(errno, path);
+        return -1;
+    }
+    if (is_own_terminal(fd)) {
+        reason = kOwnTerminalReason;
+        close(fd);
         return -1;
     }
     termios probe{};

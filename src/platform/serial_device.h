@@ -16,8 +16,11 @@ namespace tolmar::platform {
 // Opens the device without waiting for carrier and locks it against every
 // other program (flock and TIOCEXCL). Returns the descriptor, or -1 with the
 // reason ("no such device", "no permission, ...", "in use by another
-// program", "not a serial device", ...).
+// program", "not a serial device", kOwnTerminalReason, ...). The toolkit's
+// own terminal (the controlling terminal, or the one on standard input or
+// output, under any name such as /dev/tty) is refused untouched.
 int serial_device_open(const std::string& path, std::string& reason);
+inline constexpr const char* kOwnTerminalReason = "the toolkit's own terminal";
 
 // Programs the line from the BIOS line-parameter byte (bits 7-5 baud code
 // 110 to 9600, bits 4-3 parity, bit 2 stop bits, bits 1-0 word length) and

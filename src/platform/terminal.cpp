@@ -3,8 +3,9 @@
 // of the terminal (from ncurses' terminfo library) and only the attribute
 // changes each cell needs against the one before. The key bytes are read
 // here from standard input and decoded by a KeyDecoder. A self-pipe wakes
-// the key wait on a resize. The terminal is given back on close, at exit
-// and on the signals that end the program.
+// the key wait on a resize. The terminal is given back on close, at exit,
+// on the signals that end the program and on an abnormal stop (abort, a
+// fault, a sanitizer's report).
 #include "platform/terminal.h"
 
 #include <fcntl.h>
@@ -28,10 +29,24 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+
+// A build with AddressSanitizer ends through the sanitizer's own exit on a
+// finding; it calls back first, so the terminal can be given back.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLMAR_SANITIZER_STOPS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLMAR_SANITIZER_STOPS 1
+#endif
+#endif
+#ifdef TOLMAR_SANITIZER_STOPS
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace tolmar::platform {
 namespace {
@@ -43,7 +58,16 @@ size_t g_restore_length = 0;
 int g_wake_pipe[2] = {-1, -1};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
+// Signals of an abnormal stop: the terminal is given back and the signal
+// then takes its default course, so the stop still shows as what it was.
+constexpr int kAbnormalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGWINCH,
+                                   SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+
+bool is_abnormal(int signal_number) {
+    return std::find(std::begin(kAbnormalSignals), std::end(kAbnormalSignals), signal_number) !=
+           std::end(kAbnormalSignals);
+}
 
 // How one cell looks on the terminal. Colours are ANSI numbers, -1 for the
 // terminal's own (monochrome: no colours at all).
@@ -98,16 +122,30 @@ int64_t now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Gives the terminal back using async-signal-safe calls only, and ends.
-[[noreturn]] void restore_and_exit(int signal_number) {
+// Gives the terminal back using async-signal-safe calls only. A file being
+// saved keeps its old contents: its temporary goes.
+void restore_now() {
+    remove_open_temporaries();
     ssize_t ignored = write(STDOUT_FILENO, g_restore_bytes, g_restore_length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+[[noreturn]] void restore_and_exit(int signal_number) {
+    restore_now();
     _exit(128 + signal_number);
 }
 
 void on_ending_signal(int signal_number) {
     restore_and_exit(signal_number);
+}
+
+// Installed with SA_RESETHAND: the default action is back in place, and the
+// signal raised again ends the program once the handler returns (a fault
+// ends it on the repeated instruction all the same).
+void on_abnormal_signal(int signal_number) {
+    restore_now();
+    raise(signal_number);
 }
 
 void close_wake_pipe() {
@@ -152,16 +190,25 @@ void install_signal_handlers() {
     TerminalState& s = state();
     for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
         const int number = kHandledSignals[i];
+        const bool abnormal = is_abnormal(number);
         struct sigaction action {};
-        action.sa_handler = number == SIGWINCH ? on_resize_signal : on_ending_signal;
+        action.sa_handler = number == SIGWINCH ? on_resize_signal
+                            : abnormal         ? on_abnormal_signal
+                                               : on_ending_signal;
         sigemptyset(&action.sa_mask);
         for (int ending : kEndingSignals)
             sigaddset(&action.sa_mask, ending);
-        action.sa_flags = number == SIGWINCH ? SA_RESTART : 0;
+        action.sa_flags = number == SIGWINCH ? SA_RESTART : abnormal ? SA_RESETHAND : 0;
         sigaction(number, nullptr, &s.old_actions[i]);
-        // A signal ignored by whoever started the program stays ignored.
-        if (s.old_actions[i].sa_handler != SIG_IGN) sigaction(number, &action, nullptr);
+        // A signal ignored by whoever started the program stays ignored, and
+        // a fault handler of a sanitizer stays in place: it reports first and
+        // gives the terminal back through its death callback.
+        const sighandler_t old = s.old_actions[i].sa_handler;
+        if (abnormal ? old == SIG_DFL : old != SIG_IGN) sigaction(number, &action, nullptr);
     }
+#ifdef TOLMAR_SANITIZER_STOPS
+    __sanitizer_set_death_callback(restore_now);
+#endif
 }
 
 void restore_signal_handlers() {
@@ -169,9 +216,13 @@ void restore_signal_handlers() {
     for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
         struct sigaction current {};
         sigaction(kHandledSignals[i], nullptr, &current);
-        if (current.sa_handler == on_ending_signal || current.sa_handler == on_resize_signal)
+        if (current.sa_handler == on_ending_signal || current.sa_handler == on_resize_signal ||
+            current.sa_handler == on_abnormal_signal)
             sigaction(kHandledSignals[i], &s.old_actions[i], nullptr);
     }
+#ifdef TOLMAR_SANITIZER_STOPS
+    __sanitizer_set_death_callback(nullptr);
+#endif
 }
 
 // PC colour numbers run blue-green-red from bit 0, ANSI ones red-green-blue.
@@ -438,12 +489,14 @@ void take_resize() {
     restore_and_exit(SIGHUP);
 }
 
-// Waits up to wait_ms (negative: no limit) for key bytes or a resize. Key
-// bytes are taken before the resize, and dropped while the terminal is too
-// small: the user cannot see what they would act on.
-void wait_for_input(int wait_ms) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-    if (poll(fds, 2, wait_ms) <= 0) return;
+// Waits up to wait_ms (negative: no limit) for key bytes, a resize or the
+// descriptor the key wait watches; true when that descriptor is readable.
+// Key bytes are taken before the resize, and dropped while the terminal is
+// too small: the user cannot see what they would act on.
+bool wait_for_input(int wait_ms) {
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}, {keyboard_watched_fd(), POLLIN, 0}};
+    if (poll(fds, 3, wait_ms) <= 0) return false;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char bytes[256];
         const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
@@ -453,14 +506,16 @@ void wait_for_input(int wait_ms) {
             hang_up();
     }
     if (fds[1].revents & POLLIN) terminal_refresh();
+    return fds[2].revents & (POLLIN | POLLHUP | POLLERR);
 }
 
 // The key source: the next decoded key within timeout_ms, waiting also for
-// a pending ESC to decide itself.
+// a pending ESC to decide itself; no key once the watched descriptor is readable.
 int read_key(int timeout_ms) {
     TerminalState& s = state();
     const int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
     bool waited = false;
+    bool watched_ready = false;
     for (;;) {
         const int64_t now = now_ms();
         DecodedKey key;
@@ -468,11 +523,11 @@ int read_key(int timeout_ms) {
             keyboard_set_shift_held(key.shift);
             return key.code;
         }
-        if (deadline >= 0 && waited && now >= deadline) return kNoKey;
+        if (watched_ready || (deadline >= 0 && waited && now >= deadline)) return kNoKey;
         int wait_ms = deadline >= 0 ? int(std::max<int64_t>(deadline - now, 0)) : -1;
         const int decide_ms = s.decoder.ms_until_decided(now);
         if (decide_ms >= 0 && (wait_ms < 0 || decide_ms < wait_ms)) wait_ms = decide_ms;
-        wait_for_input(wait_ms);
+        watched_ready = wait_for_input(wait_ms);
         waited = true;
     }
 }

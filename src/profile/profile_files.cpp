@@ -1,6 +1,8 @@
 // Reading and writing the ".BIN" profile file and writing the ".DLD"
 // download file. Both are built whole in memory and written in one go, so a
-// refused profile leaves no file behind and a failed write stops at once.
+// refused profile leaves no file behind; the platform writes them beside the
+// old file and swaps them in only when complete, so a failed write leaves
+// the old file whole.
 #include "profile/profile_files.h"
 
 #include <algorithm>
@@ -169,8 +171,12 @@ ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parame
 }
 
 std::string download_file_name(const std::string& profile_file_name) {
-    const size_t kept = profile_file_name.size() >= 4 ? profile_file_name.size() - 4 : 0;
-    return profile_file_name.substr(0, kept) + ".DLD";
+    const size_t slash = profile_file_name.rfind('/');
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = profile_file_name.rfind('.');
+    // A dot that starts the name marks a hidden file, not an extension.
+    const bool has_extension = dot != std::string::npos && dot > name_start;
+    return profile_file_name.substr(0, has_extension ? dot : std::string::npos) + ".DLD";
 }
 
 DownloadRecords download_records(const ProfileParameters& parameters, const PointList& points,

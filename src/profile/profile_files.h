@@ -23,7 +23,7 @@ constexpr const char* kFileMissingText = " File DOES NOT Exist ";
 
 // Writes the six parameters, the points in use in the first slots (zeros in
 // the others) and the count. Returns CannotWrite when the file could not be
-// created or written whole.
+// created or written whole; an old file of that name is then left as it was.
 ProfileFault save_profile_file(const std::string& name, const ProfileParameters& parameters,
                                const PointList& points);
 
@@ -50,8 +50,9 @@ struct ProfileLoad {
 ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parameters,
                               PointList& points);
 
-// The download file's name for a profile file's: its last four characters
-// replaced by ".DLD".
+// The download file's name for a profile file's, in the same folder: the
+// extension of its last name replaced by ".DLD", or ".DLD" appended when
+// that name has none ("sub/P" gives "sub/P.DLD", "MOVE.BIN" "MOVE.DLD").
 std::string download_file_name(const std::string& profile_file_name);
 
 struct DownloadRecords {
@@ -66,7 +67,8 @@ struct DownloadRecords {
 DownloadRecords download_records(const ProfileParameters& parameters, const PointList& points,
                                  const PlotRectangle& plot);
 // Writes the records with CR LF line ends. Returns the fault of
-// download_records (the file then is not touched), or CannotWrite.
+// download_records (the file then is not touched), or CannotWrite (an old
+// file of that name is then left as it was).
 ProfileFault write_download_file(const std::string& name, const ProfileParameters& parameters,
                                  const PointList& points, const PlotRectangle& plot);
 

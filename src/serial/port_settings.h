@@ -28,8 +28,9 @@ void build_port_setting_lists();
 // short file keeps the values it lacks; a port index other than 0 or 1
 // counts as COM1 and an axis above 7 as plain RS-232.
 int read_port_config();
-// Creates or truncates "port.cfg" with the 5 bytes; false, after a
-// " CONFIGURATION ERROR " message, when it cannot be written.
+// Replaces "port.cfg" with the 5 bytes; false, after a
+// " CONFIGURATION ERROR " message, when it cannot be written (the old file
+// is then left as it was).
 bool write_port_config();
 
 // The Main Menu's Init Serial Port action: shows the settings beside the

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "platform/kit/window.h"
 #include "platform/screen.h"
 #include "platform/serial_device.h"
@@ -275,6 +276,20 @@ bool comm_wait_for_input(int64_t ms) {
     if (g.ring.waiting() > 0) return true;
     if (ms <= 0) return false;
     sleep_until_input(ms);
+    check_line();
+    return g.ring.waiting() > 0;
+}
+
+bool comm_wait_for_input_or_key(int ms) {
+    check_line();
+    if (g.ring.waiting() > 0) return true;
+    g.main_wants_input.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (g.ring.waiting() == 0 && !g.line_lost.load(std::memory_order_acquire)) {
+        platform::keyboard_wait_key_or_readable(g.fd >= 0 ? g.input_wake : -1, ms);
+        clear_event(g.input_wake);
+    }
+    g.main_wants_input.store(false, std::memory_order_relaxed);
     check_line();
     return g.ring.waiting() > 0;
 }

@@ -30,6 +30,9 @@ size_t comm_bytes_waiting();
 // Sleeps until a byte waits in the ring or ms milliseconds have passed;
 // true when a byte waits.
 bool comm_wait_for_input(int64_t ms);
+// Sleeps until a byte waits in the ring, a key waits at the keyboard, or ms
+// milliseconds have passed (negative: no limit); true when a byte waits.
+bool comm_wait_for_input_or_key(int ms);
 
 // Sends a byte, waiting without limit until the line takes it (dropped when
 // the port is closed), and keeps the typed-column count.

@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <string_view>
 
+#include "hardware/table/drive_parameters.h"
 #include "sim/controller.h"
 #include "sim/profile_receiver.h"
 #include "sim/vavuvo_line.h"
@@ -28,28 +30,16 @@ constexpr const char* kEndOfFileRecord = ":00000001FF";
 // A record of 5 samples has 41 characters; a longer one is cut and so refused.
 constexpr size_t kLongestRecord = 64;
 
-struct Parameter {
-    const char* name;
-    const char* value;  // the value at power-on
-};
-
-// The drive parameters of the TX100/TX400 (hardware code 2), in the order of its list.
-constexpr Parameter kTxParameters[] = {
+// The value each drive parameter has at power-on; the kind's list of
+// names (hardware/table) says which of them it has.
+const std::map<std::string_view, std::string_view> kPowerOnValues = {
     {"ACCEL.RATE", "100"}, {"CURR.LIMIT", "10"},  {"CYCLE.COUNT", "1"},   {"DACGAIN", "50"},
     {"DIR", "0"},          {"DWELL.TIME", "0"},   {"ENCODER", "1000"},    {"FEEDBACK", "1"},
     {"GO.FUNC", "0"},      {"HMPOS.OFFSET", "0"}, {"HOME.ACTIVE", "0"},   {"INDEX.DIST", "1000"},
     {"JOG.SPEED", "10"},   {"MAX.DECEL", "200"},  {"PLGAIN", "20"},       {"PLIGAIN", "5"},
     {"PREDEF.INP", "0"},   {"PREDEF.OUT", "0"},   {"PWR.ON.ENABLE", "1"}, {"PWR.ON.OUTPUTS", "0"},
     {"RATIO", "1.5"},      {"RMT.START", "0"},    {"RUN.SPEED", "50"},    {"FFGAIN", "0"},
-    {"WAIT.TIME", "0"},
-};
-// The drive parameters of the 8610/8710 (hardware code 5).
-constexpr Parameter k8610Parameters[] = {
-    {"ACCEL.RATE", "100"},  {"CYCLE.COUNT", "1"},    {"DIR", "0"},         {"DWELL.TIME", "0"},
-    {"GO.FUNC", "0"},       {"HMPOS.OFFSET", "0"},   {"HOME.ACTIVE", "0"}, {"INDEX.DIST", "1000"},
-    {"JOG.SPEED", "10"},    {"MAX.DECEL", "200"},    {"PREDEF.INP", "0"},  {"PREDEF.OUT", "0"},
-    {"PWR.ON.ENABLE", "1"}, {"PWR.ON.OUTPUTS", "0"}, {"RMT.START", "0"},   {"RUN.SPEED", "50"},
-    {"WAIT.TIME", "0"},     {"MIN.SPEED", "1"},      {"STEPSIZE", "1"},
+    {"WAIT.TIME", "0"},    {"MIN.SPEED", "1"},    {"STEPSIZE", "1"},
 };
 
 std::string upper(std::string text) {
@@ -72,12 +62,8 @@ class VavuvoDialogue : public Dialogue {
   public:
     explicit VavuvoDialogue(Kind kind)
         : profiles_(kind == Kind::kTx), command_line_(kind_hardware_code(kind)) {
-        if (kind == Kind::kTx)
-            for (const Parameter& p : kTxParameters)
-                parameters_[p.name] = p.value;
-        else
-            for (const Parameter& p : k8610Parameters)
-                parameters_[p.name] = p.value;
+        for (std::string_view name : hardware::drive_parameter_names(kind_hardware_code(kind)))
+            parameters_[std::string(name)] = kPowerOnValues.at(name);
     }
 
     void line(const std::string& typed, int64_t now_ms, Output& out) override {

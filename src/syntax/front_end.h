@@ -26,7 +26,13 @@ enum class CheckStatus {
     kSourceNotOpened,    // the source could not be opened; no listing made
     kListingNotCreated,  // the listing could not be created
     kListingNotWritten,  // a write to the listing failed; the listing is incomplete
+    kListingTooLarge,    // the listing reached its limit and the check stopped there
 };
+
+// The largest listing a check writes. A source can make its listing grow
+// without end (LIST again and again); its check ends where the listing
+// reaches this size.
+constexpr uintmax_t kListingLimit = uintmax_t(64) << 20;
 
 struct CheckResult {
     CheckStatus status = CheckStatus::kChecked;
@@ -64,11 +70,16 @@ bool read_line_piece(platform::TextReader& reader, char* line, size_t size);
 // Checks the source with the check: begin, every line, then (only when no
 // error was counted) finish; ends the listing with the error-total line or
 // with "\n" and "NO ERRORS FOUND\n". The check's sink is the listing (and
-// progress.listed) for the time of the call and is cleared afterwards.
-// kSourceNotOpened leaves no listing; kListingNotCreated when the listing
-// cannot be created or would replace the source; kListingNotWritten when a
-// write to the listing failed, the file having been checked all the same.
+// progress.listed) for the time of the call and is cleared afterwards; the
+// listing reaches the file after every source line. kSourceNotOpened
+// leaves no listing; kListingNotCreated when the listing cannot be created
+// or would replace the source; kListingNotWritten when a write to the
+// listing failed, the file having been checked all the same;
+// kListingTooLarge when the listing would pass listing_limit bytes: it
+// then holds its first listing_limit bytes, and the check ended with the
+// source line that reached them (no finish, no closing lines).
 CheckResult check_file_with(const std::string& source, Check& check,
-                            const CheckProgress& progress = {});
+                            const CheckProgress& progress = {},
+                            uintmax_t listing_limit = kListingLimit);
 
 }  // namespace tolmar::syntax

@@ -151,6 +151,8 @@ TEST_F(MainMenuTest, ChoosingAnUploadItemReturnsStraightToTheMainMenu) {
     h.keys({'d', kKeyEnter});
     h.check([] { EXPECT_EQ(Headless::text(9, 28, 22), "      Download Program"); });
     h.keys({'r', kKeyEnter});
+    h.check([] { EXPECT_TRUE(Headless::shows(" ENTER CONFIGURATION FILENAME ")); });
+    h.keys({kKeyEsc});
     h.check([] {
         EXPECT_EQ(Headless::ch(2, 31), 0xDA);
         EXPECT_EQ(highlighted_row(), item_row(8));

@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     return std::vector<std::string>{"TOLMAR_COM1=" +
                                                                     folder.file("ttyNone")};
                                 },
-                                " SERIAL PORT ERROR ", "ttyNone: no such device"}),
+                                " SERIAL PORT ERROR ", "ttyNone: no such device"},
+                      StartCase{"OwnTerminal",
+                                [](const ScratchFolder&) {
+                                    return std::vector<std::string>{"TOLMAR_COM1=/dev/tty"};
+                                },
+                                " SERIAL PORT ERROR ",
+                                "COM1 /dev/tty: the toolkit's own terminal"}),
     CaseName());
 
 TEST_F(TolmarSerial, InitSerialPortSavesTheSettingsAndProgramsTheLine) {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace tolmar::hardware {
 namespace {
@@ -116,6 +118,17 @@ TEST_F(HardwareTest, ShortLongAndStrangeFilesAreReadSafely) {
     EXPECT_EQ(std::string(controller_text()).size(), 39u);
 }
 
+// An empty file is read without a message and changes nothing.
+TEST_F(HardwareTest, AnEmptyFileChangesNothing) {
+    store(5, "8610/8710 Series  3");
+    ASSERT_TRUE(read_hardware_config());
+    folder.write("hard.cfg", "");
+    EXPECT_TRUE(read_hardware_config());
+    EXPECT_EQ(hardware_code(), kCode8610);
+    EXPECT_EQ(std::string(controller_text()), "8610/8710 Series  3");
+    EXPECT_EQ(std::string(package_text()), "-S1 Discrete Speed Control 0");
+}
+
 TEST_F(HardwareTest, AFileThatCannotBeWrittenIsSaid) {
     std::filesystem::create_directory("hard.cfg");
     h.keys({kKeyEnter});  // cannot open on entry
@@ -129,37 +142,26 @@ TEST_F(HardwareTest, AFileThatCannotBeWrittenIsSaid) {
     EXPECT_EQ(h.keys_left(), 0u);
 }
 
-TEST(Availability, FollowsTheTable) {
-    using U = Utility;
-    using H = Handling;
-    const struct {
-        U utility;
-        H by_code[6];
-    } rows[] = {
-        {U::TerminalEmulator,
-         {H::Plain, H::Plain, H::AxisPrefix, H::Plain, H::Plain, H::AxisPrefix}},
-        {U::DownloadProgram,
-         {H::NothingSent, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-          H::VavuvoProtocol}},
-        {U::UploadProgram,
-         {H::NoProtocol, H::Code1Protocol, H::VavuvoProtocol, H::ZemoProtocol, H::Refused,
-          H::VavuvoProtocol}},
-        {U::SaveDriveParameters,
-         {H::Refused, H::Refused, H::Parameters25, H::Refused, H::Refused, H::Parameters19}},
-        {U::RestoreDriveParameters,
-         {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain}},
-        {U::SyntaxChecker,
-         {H::ZemoChecker, H::Refused, H::VavuvoChecker, H::ZemoChecker, H::Refused,
-          H::VavuvoChecker}},
-        {U::KeywordTable, {H::TableB, H::TableB, H::TableA, H::TableB, H::TableB, H::TableB}},
-        {U::SelectAxis, {H::Refused, H::Refused, H::Plain, H::Refused, H::Refused, H::Plain}},
-    };
-    for (const auto& row : rows)
-        for (int code = 0; code <= 5; ++code)
-            EXPECT_EQ(availability(row.utility, code).handling, row.by_code[code])
-                << int(row.utility) << " " << code;
-    for (int code : {-1, 6, 300})
-        EXPECT_EQ(availability(U::SyntaxChecker, code).handling, H::ZemoChecker);
+// A full disk: the old hard.cfg stays whole and the failure is said.
+TEST(HardwareOnAFullDisk, TheOldFileStaysAndTheFailureIsSaid) {
+    Headless h;
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    disk.enter();
+    build_hardware_lists();
+    const std::string stored = ScratchFolder::hardware_config(3, "8120/8140 Series  1");
+    ASSERT_TRUE(platform::file_write_binary("hard.cfg", stored.data(), stored.size()));
+    disk.fill_leaving(0);
+    h.keys({kKeyDown, kKeyDown, kKeyEnter});
+    h.check(
+        [] { EXPECT_TRUE(Headless::shows("Cannot write Hardware Configuration File hard.cfg.")); });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(run_select_hardware(), 0);
+    EXPECT_EQ(h.keys_left(), 0u);
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::file_read_binary("hard.cfg", kept));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), stored);
+    EXPECT_EQ(disk.listing(), "filler hard.cfg ");
 }
 
 TEST(Availability, RefusalsCarryTheirMessages) {

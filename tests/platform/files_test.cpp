@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace tolmar::platform {
 namespace {
@@ -154,6 +156,169 @@ TEST_F(FilesTest, ReaderStaysAtCtrlZUntilSought) {
     EXPECT_EQ(reader.get(), EOF);
     ASSERT_TRUE(reader.seek(2));
     EXPECT_EQ(reader.get(), 'b');
+}
+
+// The ways a file is written over: whole in binary, whole in text, and bit
+// by bit through an AtomicFile.
+struct Writer {
+    const char* name;
+    std::function<bool(const std::string& path, const std::string& bytes)> write;
+};
+const Writer kWriters[] = {
+    {"binary",
+     [](const std::string& path, const std::string& bytes) {
+         return file_write_binary(path, bytes.data(), bytes.size());
+     }},
+    {"text", [](const std::string& path,
+                const std::string& bytes) { return file_write_text(path, bytes); }},
+    {"streamed",
+     [](const std::string& path, const std::string& bytes) {
+         AtomicFile file;
+         if (!file.open(path)) return false;
+         for (size_t at = 0; at < bytes.size(); at += 1000)
+             if (!file.write(std::string_view(bytes).substr(at, 1000))) return false;
+         return file.commit();
+     }},
+};
+
+std::string file_bytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(file_read_binary(path, bytes)) << path;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// A disk too full for the new file: the write fails, the old file keeps
+// every byte and no temporary is left beside it.
+TEST(FilesOnAFullDisk, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    const std::string old_bytes(8461, 'o');
+    const std::string new_bytes(135168, 'n');
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        std::filesystem::remove(disk.file("filler"));
+        ASSERT_TRUE(writer.write(disk.file("P.DLD"), old_bytes));
+        disk.fill_leaving(120);
+        EXPECT_FALSE(writer.write(disk.file("P.DLD"), new_bytes));
+        EXPECT_EQ(file_size(disk.file("P.DLD")), long(old_bytes.size()));
+        EXPECT_TRUE(file_bytes(disk.file("P.DLD")) == old_bytes);
+        EXPECT_EQ(disk.listing(), "P.DLD filler ");
+    }
+}
+
+// A disk with no room for even the temporary's first block.
+TEST(FilesOnAFullDisk, NoRoomForTheTemporaryLeavesTheOldFile) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    ASSERT_TRUE(file_write_binary(disk.file("hard.cfg"), "old", 3));
+    disk.fill_leaving(0);
+    EXPECT_FALSE(file_write_binary(disk.file("hard.cfg"), "new!", 4));
+    EXPECT_EQ(file_bytes(disk.file("hard.cfg")), "old");
+    EXPECT_EQ(disk.listing(), "filler hard.cfg ");
+}
+
+// A device takes the bytes itself and is never replaced by a file, and a
+// device that refuses them is a failure.
+TEST_F(FilesTest, ADeviceIsWrittenDirectlyAndItsFailureReported) {
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_FALSE(writer.write("/dev/full", std::string(100, 'x')));
+        EXPECT_TRUE(writer.write("/dev/null", "x"));
+        struct stat st {};
+        ASSERT_EQ(stat("/dev/full", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+}
+
+TEST_F(FilesTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
+    const mode_t previous_mask = umask(027);
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        write_bytes("kept", "old");
+        ASSERT_EQ(chmod(path("kept").c_str(), 0604), 0);
+        ASSERT_TRUE(writer.write(path("kept"), "new"));
+        EXPECT_EQ(mode_of(path("kept")), mode_t(0604));
+        EXPECT_EQ(bytes_of("kept").size(), 3u);
+
+        ASSERT_TRUE(writer.write(path("fresh"), "new"));
+        EXPECT_EQ(mode_of(path("fresh")), mode_t(0640));
+        ASSERT_TRUE(file_delete(path("fresh")));
+    }
+    umask(previous_mask);
+}
+
+// Through a symbolic link the file it names is replaced; the link stays.
+TEST_F(FilesTest, AFileReachedThroughALinkIsReplacedAndTheLinkKept) {
+    write_bytes("real.cfg", "old");
+    ASSERT_EQ(symlink("real.cfg", path("port.cfg").c_str()), 0);
+    ASSERT_TRUE(file_write_binary(path("port.cfg"), "new", 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("port.cfg")));
+    EXPECT_EQ(bytes_of("real.cfg"), "new");
+}
+
+// Until the commit the old file is there whole and the new bytes sit in a
+// dot-named temporary beside it, which the directory search never lists.
+TEST_F(FilesTest, TheTemporaryIsAHiddenNameBesideTheFileUntilTheCommit) {
+    write_bytes("P.DLD", "old");
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path("P.DLD")));
+    ASSERT_TRUE(file.write("new bytes"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string temporary = names[0] == "P.DLD" ? names[1] : names[0];
+    EXPECT_EQ(temporary.substr(0, 7), ".P.DLD.");
+    EXPECT_EQ(directory_normal_files(folder_.path()), std::vector<std::string>{"P.DLD"});
+    EXPECT_EQ(bytes_of("P.DLD"), "old");
+
+    ASSERT_TRUE(file.commit());
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(bytes_of("P.DLD"), "new bytes");
+    EXPECT_FALSE(std::filesystem::exists(path(temporary)));
+    EXPECT_FALSE(file.write("more"));
+    EXPECT_FALSE(file.commit());
+}
+
+TEST_F(FilesTest, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
+    write_bytes("P.BIN", "old");
+    for (const bool by_destructor : {false, true}) {
+        SCOPED_TRACE(by_destructor ? "destructor" : "abandon");
+        {
+            AtomicFile file;
+            ASSERT_TRUE(file.open(path("P.BIN")));
+            ASSERT_TRUE(file.write(std::string(100000, 'n')));
+            if (!by_destructor) file.abandon();
+        }
+        EXPECT_EQ(bytes_of("P.BIN"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    AtomicFile file;
+    EXPECT_FALSE(file.open(path("no/such/folder/P.BIN")));
+    EXPECT_FALSE(file.write("x"));
+}
+
+// The registry the signal handlers empty: an open temporary is removed,
+// the file it would have replaced stays.
+TEST_F(FilesTest, OpenTemporariesAreRemovedOnRequest) {
+    write_bytes("hard.cfg", "old");
+    AtomicFile first, second;
+    ASSERT_TRUE(first.open(path("hard.cfg")));
+    ASSERT_TRUE(second.open(path("port.cfg")));
+    remove_open_temporaries();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(first.commit());
+    EXPECT_EQ(bytes_of("hard.cfg"), "old");
 }
 
 }  // namespace

@@ -257,7 +257,28 @@ TEST_F(ProfileFilesTest, AMissingProfileFileWithADownloadFileIsDownloadOnly) {
     EXPECT_EQ(result.outcome, LoadOutcome::DownloadOnly);
     EXPECT_EQ(result.download_byte_count, 2930);
     EXPECT_EQ(parameters.total_time, 7.0f);
-    EXPECT_EQ(download_file_name("A/ONLY.BIN"), "A/ONLY.DLD");
+}
+
+// The extension of the last name of the path is replaced, or .DLD appended
+// when there is none; the folder stays.
+TEST(DownloadFileName, ReplacesTheExtensionOrAppends) {
+    const struct {
+        const char* profile;
+        const char* download;
+    } cases[] = {
+        {"MOVE.BIN", "MOVE.DLD"},
+        {"A/ONLY.BIN", "A/ONLY.DLD"},
+        {"move.bin", "move.DLD"},
+        {"sub/P", "sub/P.DLD"},
+        {"P", "P.DLD"},
+        {"P.B", "P.DLD"},
+        {"a.b/P", "a.b/P.DLD"},
+        {"x/.hidden", "x/.hidden.DLD"},
+        {"LONG.PROFILE", "LONG.DLD"},
+        {"/abs/dir.v2/MOVE.BIN", "/abs/dir.v2/MOVE.DLD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(download_file_name(c.profile), c.download) << c.profile;
 }
 
 TEST_F(ProfileFilesTest, TheByteCountIsReadFromTheFirstRecord) {

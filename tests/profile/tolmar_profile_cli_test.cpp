@@ -2,13 +2,16 @@
 // saved profiles: what it writes, prints and exits with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "profile/profile_files.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace tolmar::profile {
 namespace {
@@ -54,6 +57,28 @@ TEST_F(TolmarProfileTest, WritesTheDownloadFileBesideTheProfileAndPrintsTheByteC
     const std::string written = folder.read("MOVE.DLD");
     EXPECT_EQ(written.substr(0, 19), ":030000000B72017F\r\n");
     EXPECT_EQ(written, expected_download(640, 350));
+}
+
+// Without -o the download file goes beside the profile file, in its folder,
+// whatever the profile file's name ends in.
+TEST_F(TolmarProfileTest, TheDownloadFileIsNamedAfterTheProfileInItsFolder) {
+    std::filesystem::create_directory("sub");
+    for (const char* name : {"sub/P", "sub/MOVE.BIN", "sub/two.profile"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(save_profile_file(name, parameters, triangle), ProfileFault::None);
+        const testing::ToolRun result = run({name});
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("sub"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MOVE.BIN", "MOVE.DLD", "P", "P.DLD", "two.DLD",
+                                               "two.profile"}));
+    EXPECT_EQ(folder.read("sub/P.DLD"), expected_download(640, 350));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              2);  // MOVE.BIN and sub
 }
 
 TEST_F(TolmarProfileTest, TheOutputNameAndScreenSizeCanBeGiven) {
@@ -103,6 +128,35 @@ TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
+}
+
+// A device as the output takes the records itself: a full one is a
+// failure, and it stays the device it was.
+TEST_F(TolmarProfileTest, AFullDeviceAsTheOutputIsAFailure) {
+    const testing::ToolRun full = run({"MOVE.BIN", "-o", "/dev/full"});
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "/dev/full: Cannot Write That File !\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A disk without room for the new download file: the old one stays byte
+// for byte, no temporary is left, and the failure is said.
+TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    const std::string profile = disk.file("MOVE.BIN");
+    const std::string download = disk.file("MOVE.DLD");
+    ASSERT_EQ(save_profile_file(profile, parameters, triangle), ProfileFault::None);
+    const std::string old_download(8461, 'x');
+    ASSERT_TRUE(platform::file_write_binary(download, old_download.data(), old_download.size()));
+    disk.fill_leaving(4);
+    const testing::ToolRun result = run({profile});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, download + ": Cannot Write That File !\n");
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::file_read_binary(download, kept));
+    EXPECT_TRUE(std::string(kept.begin(), kept.end()) == old_download);
+    EXPECT_EQ(disk.listing(), "MOVE.BIN MOVE.DLD filler ");
 }
 
 TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {

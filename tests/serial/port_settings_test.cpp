@@ -11,12 +11,14 @@
 
 #include "app/menu_tree.h"
 #include "hardware/hardware.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "serial/serial_port.h"
 #include "support/headless.h"
 #include "support/pty_harness.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 
 namespace tolmar::serial {
 namespace {
@@ -331,6 +333,25 @@ TEST_F(PortSettingsTest, AChangeThatCannotBeSavedIsDropped) {
     h.keys({kKeyEnter});  // cannot create
     run_screen();
     EXPECT_EQ(port_settings().line_parameters, 0xE3);
+}
+
+// A full disk: the old port.cfg stays whole and the failure is said.
+TEST_F(PortSettingsTest, AFullDiskKeepsTheOldPortCfg) {
+    testing::SmallDisk disk(256);
+    if (!disk.mounted()) GTEST_SKIP() << testing::SmallDisk::skip_reason();
+    disk.enter();
+    const std::string stored = ScratchFolder::port_config(0x2F8, 1, 0x83, 2);
+    ASSERT_TRUE(platform::file_write_binary("port.cfg", stored.data(), stored.size()));
+    disk.fill_leaving(0);
+    pick('b', 1);
+    save();
+    h.check([] { EXPECT_TRUE(Headless::shows("Cannot create Configuration File port.cfg.")); });
+    h.keys({kKeyEnter});
+    run_screen();
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(platform::file_read_binary("port.cfg", kept));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), stored);
+    EXPECT_EQ(disk.listing(), "filler port.cfg ");
 }
 
 struct ConfigCase {

@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,45 @@ TEST(SerialDeviceOpen, NamesWhyADeviceCannotBeUsed) {
     EXPECT_EQ(reason, "no such device");
     EXPECT_EQ(serial_device_open(folder.file("plain"), reason), -1);
     EXPECT_EQ(reason, "not a serial device");
+}
+
+// The toolkit's own terminal is refused under any name: in a child whose
+// controlling terminal, input and output are a fresh pseudo-terminal, and in
+// one without a controlling terminal whose output alone is one. Another
+// line is still taken. The child's exit code says which check failed.
+TEST_F(SerialDeviceTest, TheToolkitsOwnTerminalIsRefused) {
+    for (const bool controlling : {true, false}) {
+        SCOPED_TRACE(controlling ? "controlling terminal" : "output only");
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const std::string terminal = ptsname(master);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();
+            const int slave = open(terminal.c_str(), O_RDWR | (controlling ? 0 : O_NOCTTY));
+            dup2(controlling ? slave : open("/dev/null", O_RDONLY), STDIN_FILENO);
+            dup2(slave, STDOUT_FILENO);
+            std::string why;
+            auto refused = [&why](const std::string& path) {
+                return serial_device_open(path, why) == -1 && why == kOwnTerminalReason;
+            };
+            if (!refused(terminal)) _exit(1);
+            if (controlling && !refused("/dev/tty")) _exit(2);
+            if (!refused("/dev/stdout")) _exit(3);
+            const int line = serial_device_open(peer.device_path(), why);
+            if (line < 0) _exit(4);
+            serial_device_close(line);
+            _exit(0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        close(master);
+    }
 }
 
 TEST_F(SerialDeviceTest, ADeviceWithoutPermissionNamesItsGroup) {

@@ -2,6 +2,8 @@
 // scripted key source and the virtual clock.
 #include "support/headless.h"
 
+#include <poll.h>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
@@ -49,9 +51,32 @@ int Headless::next_key(int timeout_ms) {
         }
         throw ScriptExhausted();
     }
+    if (script_.front().ready) return wait_until_ready(script_.front(), timeout_ms);
     const int key = script_.front().key;
     script_.pop_front();
     return key;
+}
+
+int Headless::wait_until_ready(Step& step, int timeout_ms) {
+    constexpr int kLongestWaitMs = 5000;
+    for (int waited = 0;; ++waited) {
+        if (step.ready()) {
+            const int key = step.key;
+            script_.pop_front();
+            return key;
+        }
+        if (timeout_ms >= 0) {
+            platform::clock_sleep_ms(timeout_ms);
+            return platform::kNoKey;
+        }
+        if (waited >= kLongestWaitMs) throw ScriptExhausted();
+        pollfd watched{platform::keyboard_watched_fd(), POLLIN, 0};
+        if (poll(&watched, 1, 1) > 0 && (watched.revents & POLLIN)) return platform::kNoKey;
+    }
+}
+
+void Headless::key_when(std::function<bool()> ready, int key) {
+    script_.push_back(Step{key, nullptr, std::move(ready)});
 }
 
 Headless::~Headless() {
@@ -61,16 +86,16 @@ Headless::~Headless() {
 
 void Headless::keys(std::initializer_list<int> codes) {
     for (int code : codes)
-        script_.push_back(Step{code, nullptr});
+        script_.push_back(Step{code, nullptr, nullptr});
 }
 
 void Headless::type(std::string_view text) {
     for (char c : text)
-        script_.push_back(Step{uint8_t(c), nullptr});
+        script_.push_back(Step{uint8_t(c), nullptr, nullptr});
 }
 
 void Headless::check(std::function<void()> inspect) {
-    script_.push_back(Step{0, std::move(inspect)});
+    script_.push_back(Step{0, std::move(inspect), nullptr});
 }
 
 std::string Headless::text(int row, int col, int len) {

@@ -32,6 +32,11 @@ class Headless {
     // Appends a check that runs when the code under test asks for the next
     // key after those already scripted: it sees the screen as the user would.
     void check(std::function<void()> inspect);
+    // Appends a key that is there only once ready() holds: until then a key
+    // test finds no key, and a blocking read waits (in real time, 5 seconds
+    // at most, then the script counts as exhausted) but ends early with no
+    // key when the descriptor the key wait watches becomes readable.
+    void key_when(std::function<bool()> ready, int key);
     size_t keys_left() const { return script_.size(); }
 
     // Screen text (bytes as stored) of len cells from (row, col).
@@ -45,7 +50,9 @@ class Headless {
     struct Step {
         int key;
         std::function<void()> inspect;  // set for a check step
+        std::function<bool()> ready;    // set for a key that waits for something
     };
+    int wait_until_ready(Step& step, int timeout_ms);
     std::deque<Step> script_;
     int next_key(int timeout_ms);
 };

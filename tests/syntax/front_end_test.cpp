@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
-
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "syntax/basic/basic_checker.h"
 #include "syntax/zemo/zemo_checker.h"
 
 namespace tolmar::syntax {
@@ -68,6 +69,78 @@ TEST_F(FrontEndTest, TheCallerIsToldTheStartTheListedBytesAndEachLineNumber) {
     // A line of more than 999 characters is checked in two pieces.
     EXPECT_EQ(told, (std::vector<std::string>{"started", "1", "2", "3"}));
     EXPECT_EQ(listed, folder.read("PROG.LST"));
+}
+
+// The listing being written: the one temporary beside the old listing.
+std::string growing_listing(const ScratchFolder& folder) {
+    std::string found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().starts_with(".PROG.LST.")) {
+            EXPECT_TRUE(found.empty()) << "a second temporary";
+            found = folder.read(entry.path().filename().string());
+        }
+    return found;
+}
+
+TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLineAndReplacesTheOldOneAtTheEnd) {
+    // The Vavuvo DUVIR checker echoes a line one character at a time.
+    folder.write("PROG.BAS", "10 PRINT 1\n20 GOTO 10\nLIST\nPRINT 1 / 0\n");
+    folder.write("PROG.LST", "the last check's listing");
+    basic::BasicCheck basic(basic::KeywordTable::kA);
+    std::string listed;
+    size_t complete = 0;  // the bytes listed up to the end of the last line checked
+    CheckProgress progress;
+    progress.listed = [&](std::string_view bytes) {
+        EXPECT_EQ(growing_listing(folder), listed.substr(0, complete)) << "while listing " << bytes;
+        listed += bytes;
+    };
+    progress.line_checked = [&](uint16_t line) {
+        EXPECT_EQ(growing_listing(folder), listed) << "after line " << line;
+        EXPECT_EQ(folder.read("PROG.LST"), "the last check's listing");
+        complete = listed.size();
+    };
+    EXPECT_EQ(check_file_with("PROG.BAS", basic, progress).errors, 1);
+    EXPECT_EQ(folder.read("PROG.LST"), listed);
+    EXPECT_EQ(growing_listing(folder), "");
+    EXPECT_TRUE(listed.ends_with("There were 1 Syntax Errors(s) that were Detected.\r\n"));
+}
+
+TEST_F(FrontEndTest, AListingThatGrowsPastItsLimitEndsTheCheckThere) {
+    // Every LIST lists the stored lines again.
+    std::string source;
+    for (int line = 10; line <= 200; line += 10)
+        source += std::to_string(line) + " PRINT \"line\" ; INT1\n";
+    for (int i = 0; i < 100; ++i)
+        source += "LIST\n";
+    source += "PRINT 1 / 0\n";
+    folder.write("PROG.BAS", source);
+    basic::BasicCheck unbounded(basic::KeywordTable::kA);
+    std::vector<size_t> listed_after{0};  // the listing's size after each line
+    size_t size = 0;
+    CheckProgress sizes;
+    sizes.listed = [&](std::string_view bytes) { size += bytes.size(); };
+    sizes.line_checked = [&](uint16_t) { listed_after.push_back(size); };
+    ASSERT_EQ(check_file_with("PROG.BAS", unbounded, sizes).status, CheckStatus::kChecked);
+    const std::string whole = folder.read("PROG.LST");
+
+    constexpr size_t kLimit = 20000;
+    ASSERT_GT(whole.size(), 2 * kLimit);
+    const auto reaching = std::ranges::find_if(listed_after, [](size_t n) { return n > kLimit; });
+    basic::BasicCheck bounded(basic::KeywordTable::kA);
+    std::string listed;
+    uint16_t last_line = 0;
+    CheckProgress progress;
+    progress.listed = [&](std::string_view bytes) { listed += bytes; };
+    progress.line_checked = [&](uint16_t line) { last_line = line; };
+    const CheckResult result = check_file_with("PROG.BAS", bounded, progress, kLimit);
+    EXPECT_EQ(result.status, CheckStatus::kListingTooLarge);
+    EXPECT_EQ(result.errors, 0);  // the division by zero was never reached
+    EXPECT_EQ(folder.read("PROG.LST"), whole.substr(0, kLimit));
+    EXPECT_EQ(listed, whole.substr(0, kLimit));
+    // The check ended with the line that took the listing past its limit.
+    EXPECT_EQ(last_line, reaching - listed_after.begin());
+    EXPECT_EQ(check_status_text(result.status),
+              "Output (List) File became too large (64 MiB); checking stopped.");
 }
 
 TEST_F(FrontEndTest, AnExistingListingIsReplaced) {

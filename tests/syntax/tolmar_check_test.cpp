@@ -140,5 +140,21 @@ TEST_F(TolmarCheckTest, AListingThatCannotBeWrittenEndsWithTwo) {
     EXPECT_EQ(result.out, "OK.TXT: Could NOT write output (List) File.\n");
 }
 
+TEST_F(TolmarCheckTest, AListingStopsAt64MiBAndEndsWithTwo) {
+    // 200 stored lines, then LIST again and again: 100 KB of source that
+    // would list some 117 MB.
+    std::string source;
+    for (int line = 10; line <= 2000; line += 10)
+        source += std::to_string(line) + " PRINT \"line\" ; INT1\n";
+    while (source.size() < 100000)
+        source += "LIST\n";
+    folder.write("BIG.BAS", source);
+    const testing::ToolRun result = run("--hardware 5 BIG.BAS");
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.out,
+              "BIG.BAS: Output (List) File became too large (64 MiB); checking stopped.\n");
+    EXPECT_EQ(std::filesystem::file_size(folder.file("BIG.LST")), 64u << 20);
+}
+
 }  // namespace
 }  // namespace tolmar::syntax

@@ -39,6 +39,7 @@ const char* const kMessages[] = {
     "invalid label; duplicate label name exists",
     "invalid program; program image is full (1000 characters)",
     "invalid label; label address is above 999",
+    "invalid label; label table is full (500 labels)",
 };
 
 std::string without_cr(std::string bytes) {
@@ -239,26 +240,34 @@ TEST_F(ZemoTest, AResolveLineAndTheClosingResolveGiveTheSameImage) {
 }
 
 TEST_F(ZemoTest, ALineIsCheckedAsFarAsTheLineBufferHoldsIt) {
+    // The buffer holds 80 characters, the line feed among them.
     const std::string blanks(100, ' ');
     const struct {
-        std::string line;
+        std::string text;  // the whole source, as stored
         int message;
     } cases[] = {
-        {"C1" + std::string(78, ' '), kNone},  // 80 characters and the line feed fit
-        {"C1" + std::string(79, ' '), 7},
-        {"C" + blanks + "1", 7},
-        {":" + std::string(90, 'A') + " K", 7},
-        {"C5" + blanks, 11},  // an error within the buffer comes first
-        {"K" + blanks + "X", 7},
+        {"C1" + std::string(77, ' ') + "\n", kNone},  // 79 characters and the line feed fit
+        {"C1" + std::string(78, ' ') + "\n", 7},      // 80: no room for the line feed
+        {"M" + std::string(78, ' ') + "\n", 5},
+        {"M" + std::string(79, ' ') + "\n", 7},
+        {"C" + blanks + "1\n", 7},
+        {":" + std::string(90, 'A') + " K\n", 7},
+        {"C5" + blanks + "\n", 11},  // an error within the buffer comes first
+        {"K" + blanks + "X\n", 7},
+        // a last line without its line feed
+        {"M" + std::string(78, ' '), 8},  // the end of the text is an invalid character
+        {"M" + std::string(79, ' '), 7},  // 80 characters fill the buffer
+        {"K\n:A" + std::string(78, 'B'), 7},
     };
     for (const auto& c : cases) {
-        const std::string listing = listing_of(c.line + "\n");
+        const std::string listing = listing_of(c.text);
         if (c.message == kNone) {
             EXPECT_EQ(checked->error_count(), 0) << listing;
             EXPECT_EQ(zemo_image_text(checked->image), "C1\n");
         } else {
-            EXPECT_EQ(checked->error_count(), 1) << listing;
-            EXPECT_NE(listing.find(c.line + "\n" + listed_message(c.message)), std::string::npos)
+            EXPECT_EQ(checked->error_count(), 1) << c.text.size() << "\n" << listing;
+            EXPECT_NE(listing.find(c.text + listed_message(c.message)), std::string::npos)
+                << c.text.size() << "\n"
                 << listing;
         }
     }
@@ -295,13 +304,17 @@ TEST_F(ZemoTest, ALabelAddressAbove999IsReported) {
 }
 
 TEST_F(ZemoTest, LabelsPastTheTableAreReported) {
+    // Label-only lines leave the image empty, so only the table runs full.
     std::string program;
-    for (int i = 0; i <= 500; ++i)
+    for (int i = 0; i <= 501; ++i)
         program += ":L" + std::to_string(i) + "\n";
     const std::string listing = listing_of(program);
-    EXPECT_EQ(checked->error_count(), 501);
-    EXPECT_NE(listing.find(":L499\n" + listed_message(2) + ":L500\n" + listed_message(14)),
-              std::string::npos);
+    EXPECT_EQ(checked->error_count(), 502);
+    EXPECT_NE(listing.find(":L499\n" + listed_message(2) + ":L500\n" + listed_message(16) +
+                           ":L501\n" + listed_message(16) + "There were 502 "),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find(kMessages[14]), std::string::npos);
 }
 
 class ZemoListingTest : public ZemoTest {

@@ -31,7 +31,8 @@ bool valid_code(int code);
 // outside 0 to 5 counts as nothing selected.
 int16_t config_code(std::span<const uint8_t> record, int16_t current);
 
-// What a utility does under a hardware code.
+// What a utility does under a hardware code. Download and upload refuse
+// when nothing is selected, as for code 4: there is no protocol to run.
 enum class Utility {
     TerminalEmulator,
     DownloadProgram,
@@ -50,8 +51,6 @@ enum class Handling {
     Code1Protocol,   // download/upload with the code 1 protocol (upload: then code 1 conversion)
     VavuvoProtocol,  // download/upload with the Vavuvo DUVIR protocol
     ZemoProtocol,    // download: ZEMO check, then code 3; upload: code 3, then code 3 conversion
-    NothingSent,     // download: nothing is sent
-    NoProtocol,      // upload: nothing is written until the user aborts
     Parameters25,    // save drive parameters: 25 parameters
     Parameters19,    // save drive parameters: 19 parameters
     VavuvoChecker,   // syntax checker: Vavuvo DUVIR

@@ -115,8 +115,8 @@ int read_key() {
     }
 }
 
-bool key_waiting() {
-    return !input().queue.empty() || keyboard_key_waiting();
+bool key_waiting(bool show_first) {
+    return !input().queue.empty() || keyboard_key_waiting(show_first);
 }
 
 bool push_key(int key) {

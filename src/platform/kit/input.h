@@ -13,8 +13,9 @@ constexpr int kKeyQueueSize = 99;
 // Blocking read of one key. F1 runs the help handler when a topic is set
 // and is never returned, except while help shows: the viewer closes on it.
 int read_key();
-// A key is waiting in the queue or at the keyboard; never blocks.
-bool key_waiting();
+// A key is waiting in the queue or at the keyboard; never blocks. With
+// show_first false, what was drawn is not shown before the keyboard is asked.
+bool key_waiting(bool show_first = true);
 // Puts a key at the end of the queue; false when the queue is full.
 bool push_key(int key);
 void clear_key_queue();

@@ -5,6 +5,7 @@
 #include "syntax/basic/evaluator.h"
 
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <limits>
 
@@ -171,32 +172,32 @@ Value absolute(const Value& value) {
     return v.integer < 0 ? negated(v) : v;
 }
 
-// The sign of left - right, formed as for "-", decides a relation.
-Value relation(const Value& a, const Value& b, bool (*holds)(int sign)) {
+// The sign of left - right, formed as for "-", decides a relation. A real
+// difference that is not a number is unordered: neither zero nor negative
+// nor positive, so that only "<>" holds for it.
+Value relation(const Value& a, const Value& b, bool (*holds)(std::partial_ordering sign)) {
     const Value d = subtract(a, b);
     if (!d.known) return unknown_value(Type::kFlag);
-    const int sign =
-        d.type == Type::kReal ? (d.real > 0) - (d.real < 0) : (d.integer > 0) - (d.integer < 0);
-    return flag_of(holds(sign));
+    return flag_of(holds(d.type == Type::kReal ? d.real <=> 0.0f : d.integer <=> 0));
 }
 
 Value equal(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign == 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign == 0; });
 }
 Value not_equal(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign != 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign != 0; });
 }
 Value less(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign < 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign < 0; });
 }
 Value greater(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign > 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign > 0; });
 }
 Value less_equal(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign <= 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign <= 0; });
 }
 Value greater_equal(const Value& a, const Value& b) {
-    return relation(a, b, [](int sign) { return sign >= 0; });
+    return relation(a, b, [](std::partial_ordering sign) { return sign >= 0; });
 }
 
 // AND, OR and XOR are logical: both operands are taken as flags.

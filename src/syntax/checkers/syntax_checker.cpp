@@ -29,14 +29,14 @@ basic::KeywordTable keyword_table(int code) {
 
 // The check objects hold their tables whole, so they live on the heap.
 FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keywords,
-                     const CheckProgress& progress) {
+                     const CheckProgress& progress, uintmax_t listing_limit) {
     FileCheck done;
     if (mode == kVavuvoMode) {
         const auto check = std::make_unique<basic::BasicCheck>(keywords);
-        done.result = check_file_with(name, *check, progress);
+        done.result = check_file_with(name, *check, progress, listing_limit);
     } else {
         const auto check = std::make_unique<zemo::ZemoCheck>();
-        done.result = check_file_with(name, *check, progress);
+        done.result = check_file_with(name, *check, progress, listing_limit);
         done.image = check->image;
     }
     return done;

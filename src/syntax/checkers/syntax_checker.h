@@ -29,8 +29,9 @@ struct FileCheck {
 
 // Checks the file with the Vavuvo DUVIR checker under the keyword table
 // (kVavuvoMode) or with the ZEMO checker (kZemoMode), in a check of its own;
-// see check_file_with for the results and what progress is told.
+// see check_file_with for the results, what progress is told and where the
+// listing stops.
 FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keywords,
-                     const CheckProgress& progress = {});
+                     const CheckProgress& progress = {}, uintmax_t listing_limit = kListingLimit);
 
 }  // namespace tolmar::syntax

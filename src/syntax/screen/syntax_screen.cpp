@@ -29,11 +29,16 @@ void show_line_number(uint16_t line_number) {
     shell::put_text_centred(kLineNumberRow, 1, 80, text, 'R');
 }
 
-// The summary: the error total while the checking window still shows the
-// listing and then the window closed, or the window closed and then the
-// message that there were none.
+// The end of a check: a listing grown too large, or else the error total,
+// said over the checking window, which still shows the listing, and then
+// the window closed; or the window closed and then the message that there
+// were no errors.
 void show_summary(const CheckResult& result, kit::Window* window) {
-    if (result.errors != 0) {
+    if (result.status == CheckStatus::kListingTooLarge) {
+        shell::show_message(kErrorTotalRow, shell::kCentred, " SYNTAX CHECKER ERROR ",
+                            check_status_text(result.status));
+        kit::window_close(window);
+    } else if (result.errors != 0) {
         shell::show_message(kErrorTotalRow, shell::kCentred, " SYNTAX CHECKER ERROR ",
                             error_total_text(result.errors));
         kit::window_close(window);
@@ -45,7 +50,8 @@ void show_summary(const CheckResult& result, kit::Window* window) {
 
 }  // namespace
 
-FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTable keywords) {
+FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTable keywords,
+                           uintmax_t listing_limit) {
     kit::Window* window = nullptr;
     CheckProgress progress;
     progress.started = [&window] {
@@ -56,10 +62,11 @@ FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTabl
         kit::window_write_scrolling(kit::window_current(), bytes);
     };
     progress.line_checked = show_line_number;
-    const FileCheck done = check_file(name, mode, keywords, progress);
+    const FileCheck done = check_file(name, mode, keywords, progress, listing_limit);
+    const CheckStatus status = done.result.status;
     if (window) show_summary(done.result, window);
-    if (done.result.status != CheckStatus::kChecked)
-        tell(" SYNTAX CHECKER ERROR ", check_status_text(done.result.status));
+    if (status != CheckStatus::kChecked && status != CheckStatus::kListingTooLarge)
+        tell(" SYNTAX CHECKER ERROR ", check_status_text(status));
     return done;
 }
 

@@ -15,9 +15,12 @@ namespace tolmar::syntax {
 // shows it: the checking window with the listing, the line number, then
 // the error total over the window, or "No Syntax Error(s) were Detected."
 // after closing it. A file or listing that cannot be opened, and a listing
-// that could not be written, are said in a message window. Returns what
-// the check returned; every window it opened is closed.
-FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTable keywords);
+// that could not be written, are said in a message window; a listing that
+// grew past listing_limit is said over the checking window instead of the
+// summary. Returns what the check returned; every window it opened is
+// closed.
+FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTable keywords,
+                           uintmax_t listing_limit = kListingLimit);
 
 // The Main Menu's " Syntax ^Checker" action: lets the user pick a file and
 // checks it with the checker and keyword table of the selected hardware.

@@ -24,6 +24,7 @@ constexpr std::string_view kTexts[] = {
     "invalid label; duplicate label name exists",
     "invalid program; program image is full (1000 characters)",
     "invalid label; label address is above 999",
+    "invalid label; label table is full (500 labels)",
 };
 // End of the order of enum Message.
 static_assert(std::size(kTexts) == kMessageCount, "one text for each message");

@@ -25,6 +25,7 @@ enum Message : uint8_t {
     // A program that the controller's program store cannot hold.
     kProgramTooLong = 14,
     kAddressAbove999 = 15,
+    kLabelTableFull = 16,
     kMessageCount,
 };
 

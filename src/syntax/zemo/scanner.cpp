@@ -111,7 +111,7 @@ void zemo_load_line(Scanner& scanner, const char* text) {
     }
     scanner.line[n] = '\0';
     scanner.length = n;
-    scanner.cut = n == kLineSize && text[n - 1] != '\n' && text[n] != '\0';
+    scanner.cut = n == kLineSize && text[n - 1] != '\n';
     scanner.position = 0;
     read_current(scanner);
     zemo_next_token(scanner);

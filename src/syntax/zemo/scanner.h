@@ -10,8 +10,9 @@
 
 namespace tolmar::zemo {
 
-// The line buffer holds a line of 80 characters and its line feed.
-constexpr size_t kLineSize = 81;
+// The line buffer holds 80 characters, the line feed among them: a line of
+// 79 characters and its line feed fits, a longer one is cut.
+constexpr size_t kLineSize = 80;
 // A token's text can be as long as the line, and is NUL-terminated.
 constexpr size_t kTokenTextSize = kLineSize + 1;
 
@@ -40,7 +41,8 @@ void zemo_next_token(Scanner& scanner);
 const Token& zemo_token(const Scanner& scanner);
 
 // True when the line did not fit the line buffer: its line feed, or more,
-// was left out.
+// was left out. A last line of 80 characters without a line feed fills the
+// buffer too, with no room left for the line feed it expects.
 bool zemo_line_cut(const Scanner& scanner);
 // True when every character of the line buffer has been scanned.
 bool zemo_scanned_to_end(const Scanner& scanner);

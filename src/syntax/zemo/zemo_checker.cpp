@@ -20,6 +20,7 @@ namespace {
 
 // Label addresses are written into the image with three digits.
 constexpr uint16_t kHighestAddress = 999;
+static_assert(kMaxDefinitions == 500, "the message of a full label table names 500 labels");
 
 template <size_t Capacity>
 const LabelEntry* find_label(const LabelTable<Capacity>& table, const char* name) {
@@ -148,7 +149,7 @@ bool label_statement(ZemoCheck& check) {
     if (label.code == kCodeBareColon) return report(check, kAlphanumericAfterColon);
     if (find_label(check.definitions, label.text)) return report(check, kDuplicateLabel);
     if (check.address > kHighestAddress) return report(check, kAddressAbove999);
-    if (check.definitions.full()) return report(check, kProgramTooLong);
+    if (check.definitions.full()) return report(check, kLabelTableFull);
     record_label(check.definitions, label.text, check.address);
     zemo_next_token(check.scanner);
     if (!zemo_at_command(check.scanner)) return report(check, kCommandAfterLabelExpected);

@@ -98,6 +98,23 @@ TEST_F(EvaluatorTest, ExpressionsWithTheControllersTypes) {
         expect_value(c);
 }
 
+TEST_F(EvaluatorTest, ARelationWithADifferenceThatIsNotANumberHoldsOnlyForUnequal) {
+    // 2^32 to the fourth power overflows to infinity; infinity minus itself
+    // is not a number, which is neither zero nor negative nor positive.
+    const std::string nan =
+        "FLT1 = 65536.0 * 65536.0\nFLT1 = FLT1 * FLT1 * FLT1 * FLT1\nFLT2 = FLT1 - FLT1\n";
+    const struct {
+        const char* relation;
+        uint8_t flag;
+    } cases[] = {
+        {"PRINT FLT2 = 0", kFalse},    {"PRINT FLT2 <> 0", kTrue},  {"PRINT FLT2 < 0", kFalse},
+        {"PRINT FLT2 > 0", kFalse},    {"PRINT FLT2 <= 0", kFalse}, {"PRINT FLT2 >= 0", kFalse},
+        {"PRINT FLT2 = FLT2", kFalse}, {"PRINT 1 <> FLT2", kTrue},  {"PRINT FLT1 = FLT1", kFalse},
+    };
+    for (const auto& c : cases)
+        expect_value({(nan + c.relation).c_str(), flag_value(c.flag)});
+}
+
 TEST_F(EvaluatorTest, TheWordsOfTableBAreUnknownIntegers) {
     select_hardware(hardware::kCode8610);
     expect_value({"PRINT UPLD + DB", unknown_value(Type::kInteger)});

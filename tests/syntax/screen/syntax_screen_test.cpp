@@ -32,9 +32,10 @@ class SyntaxScreenTest : public ::testing::Test {
     Headless h;
     ScratchFolder folder{ScratchFolder::kEmpty};
     SyntaxScreenTest() { folder.enter(); }
-    CheckResult check(const std::string& name) {
+    CheckResult check(const std::string& name, int mode = kZemoMode,
+                      uintmax_t listing_limit = kListingLimit) {
         const CheckResult result =
-            check_file_shown(name, kZemoMode, basic::KeywordTable::kB).result;
+            check_file_shown(name, mode, basic::KeywordTable::kB, listing_limit).result;
         EXPECT_EQ(h.keys_left(), 0u);
         return result;
     }
@@ -121,6 +122,25 @@ TEST_F(SyntaxScreenTest, AListingThatCannotBeWrittenIsSaidAfterTheSummary) {
     });
     h.keys({kKeyEnter});
     EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kListingNotWritten);
+}
+
+TEST_F(SyntaxScreenTest, AListingThatGrowsTooLargeIsAnErrorOverTheCheckingWindow) {
+    std::string source = "10 PRINT 1\n20 PRINT 2\n";
+    for (int i = 0; i < 200; ++i)
+        source += "LIST\n";
+    folder.write("PROG.BAS", source);
+    h.check([] {
+        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 2);
+        EXPECT_EQ(row_showing("Output (List) File became too large (64 MiB); checking stopped."),
+                  4);
+        EXPECT_EQ(Headless::ch(3, 1), 0xC9);  // the checking window stays in view under it
+        EXPECT_EQ(row_showing("No Syntax Error(s)"), -1);
+        EXPECT_EQ(row_showing("NO ERRORS FOUND"), -1);
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(check("PROG.BAS", kVavuvoMode, 1000).status, CheckStatus::kListingTooLarge);
+    EXPECT_NE(Headless::ch(3, 1), 0xC9);  // the checking window closed after the message
+    EXPECT_EQ(folder.read("PROG.LST").size(), 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The abort question and the progress window of the transfers.
+#include "utilities/transfer.h"
+
+#include "platform/keys.h"
+#include "platform/kit/input.h"
+#include "platform/kit/window.h"
+#include "shell/dialogs.h"
+#include "shell/screen_ops.h"
+
+namespace tolmar::utilities {
+
+int escape_abort_requested(std::string_view title, std::string_view question) {
+    if (kit::read_key() != platform::kKeyEsc) return 0;
+    return shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, title, question);
+}
+
+kit::Window* open_progress_window(std::string_view verb, const std::string& name,
+                                  std::string_view footer) {
+    kit::Window* window = kit::window_open(3, 1, 19, 78, std::string(verb) + name + " ");
+    if (window) kit::window_set_cursor(window, 0, 0);
+    shell::put_text_centred(23, 1, 80, footer, 'R');
+    return window;
+}
+
+}  // namespace tolmar::utilities

@@ -1,0 +1,26 @@
+// What the download and the upload share: the ESC-then-Y abort question and
+// the progress window in which the controller's echo shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolmar::kit {
+struct Window;
+}
+
+namespace tolmar::utilities {
+
+// Reads one key (the callers ask only when one is waiting). ESC asks the
+// question with ask_yes_no and returns its answer (1 for Y or y); any other
+// key is consumed and gives 0.
+int escape_abort_requested(std::string_view title, std::string_view question);
+
+// Opens the progress window (rows 3-19, columns 1-78) titled verb, the file
+// name and a blank, puts its cursor at the top-left of its text area and
+// writes the footer centred in reverse video on screen row 23. nullptr when
+// the window cannot be opened.
+kit::Window* open_progress_window(std::string_view verb, const std::string& name,
+                                  std::string_view footer);
+
+}  // namespace tolmar::utilities

@@ -1,0 +1,190 @@
+// End-to-end runs of the controller utilities: the real tolmar binary in a
+// real pseudo-terminal, a test controller at the far end of its serial
+// line, and what the user sees, what went over the line and the files left.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "support/controller_peer.h"
+#include "support/run_tool.h"
+#include "support/toolkit_test.h"
+
+namespace tolmar::testing {
+namespace {
+
+// A Vavuvo DUVIR controller's program store: numbered lines are stored,
+// "new" empties the store, "list" lists it after a moment and ends with OK.
+class VavuvoStore {
+  public:
+    ControllerPeer::Reply operator()(const std::string& line) {
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            lines_[std::stoi(line)] = line;
+        } else if (line == "new") {
+            lines_.clear();
+        } else if (line == "list") {
+            std::string listing;
+            for (const auto& [number, text] : lines_)
+                listing += text + "\r\n";
+            return ControllerPeer::Reply("\n", 300, listing + "OK\r\n");
+        }
+        return "\n";
+    }
+
+  private:
+    std::map<int, std::string> lines_;
+};
+
+// A code 1 controller: "AC", "e" start program entry, ESC CR ends it, "L"
+// lists each stored line after its number and ends with END.
+class Code1Store {
+  public:
+    ControllerPeer::Reply operator()(const std::string& line) {
+        if (entering_) {
+            if (line == "\x1b")
+                entering_ = false;
+            else
+                lines_.push_back(line);
+        } else if (line == "e") {
+            entering_ = true;
+        } else if (line == "L") {
+            std::string listing;
+            for (size_t i = 0; i < lines_.size(); ++i)
+                listing += std::to_string(i + 1) + " " + lines_[i] + "\r\n";
+            return ControllerPeer::Reply("\n", 300, listing + "END\r\n");
+        }
+        return "\n";
+    }
+
+  private:
+    bool entering_ = false;
+    std::vector<std::string> lines_;
+};
+
+constexpr int kTransferMs = 15000;
+
+class UtilitiesItem : public ToolkitTest {
+  protected:
+    std::unique_ptr<ControllerPeer> controller_;
+
+    void start_with(int code, const char* controller_text, ControllerPeer::Rule rule) {
+        folder_.write("hard.cfg", ScratchFolder::hardware_config(code, controller_text));
+        controller_ = std::make_unique<ControllerPeer>(folder_.serial(), std::move(rule));
+        start();
+    }
+    void TearDown() override {
+        if (term_.running()) quit();
+    }
+    // A transfer menu's item, then the file name typed in the picker.
+    void transfer(char menu, char item, const std::string& name) {
+        choose(menu);
+        wait_for(menu == 'd' ? " Download Menu " : " Upload Menu ");
+        choose(item);
+        wait_for(" ENTER FILENAME ");
+        term_.send_text(name);
+        term_.send_key(VTERM_KEY_ENTER);
+    }
+    // Enter on the message that ends a transfer; an upload ends only after
+    // two quiet spells of 2 to 3 seconds.
+    void confirm(const std::string& text) {
+        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kTransferMs))
+            << "waiting for \"" << text << "\"\n"
+            << term_.screen_text();
+        term_.send_key(VTERM_KEY_ENTER);
+    }
+    void checks_clean(int code, const std::string& name) {
+        const ToolRun run =
+            run_tool(TOLMAR_CHECK_BINARY, {"--hardware", std::to_string(code), folder_.file(name)});
+        EXPECT_EQ(run.exit_code, 0) << name << ": " << run.out << run.err;
+    }
+};
+
+TEST_F(UtilitiesItem, VavuvoProgramGoesDownAndComesBackTheSame) {
+    const std::string program = "10 PRINT \"A\", INT1\r\n20 END\r\n";
+    folder_.write("PROG.BAS", program);
+    start_with(2, "TX100/TX400       0", VavuvoStore());
+    transfer('d', 'd', "PROG.BAS");
+    wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
+    term_.send_text("y");
+    wait_for(" Downloading PROG.BAS ");
+    confirm(" The Download is Completed ! ");
+    wait_for(" Main Menu ");
+    EXPECT_EQ(controller_->received(), "\x03\x03new\r10 PRINT \"A\", INT1\r20 END\r");
+
+    transfer('u', 'u', "BACK.BAS");
+    wait_for(" Uploading BACK.BAS ");
+    confirm("Upload completed");
+    wait_for(" Main Menu ");
+    EXPECT_EQ(folder_.read("BACK.BAS"), program);
+    checks_clean(2, "PROG.BAS");
+    checks_clean(2, "BACK.BAS");
+}
+
+TEST_F(UtilitiesItem, Code1ProgramGoesDownAndComesBackAsItsLines) {
+    folder_.write("PROG.TXT", "B100\r\nB200 X\r\n");
+    start_with(1, "8300 Series       2", Code1Store());
+    transfer('d', 'd', "PROG.TXT");
+    confirm(" The Download is Completed ! ");
+    wait_for(" Main Menu ");
+    EXPECT_EQ(controller_->received(), "AC\re\rB100\rB200 X\r\x1b\r");
+
+    transfer('u', 'u', "BACK.TXT");
+    confirm("Upload completed");
+    wait_for(" Main Menu ");
+    EXPECT_EQ(folder_.read("BACK.TXT"), "B100\r\nB200 X\r\n");
+}
+
+TEST_F(UtilitiesItem, TerminalSendsTheAxisPrefixAndShowsTheControllersAnswer) {
+    folder_.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0xE3, 3));
+    start_with(5, "8610/8710 Series  3", [](const std::string& line) {
+        return line == "PRINT 7" ? ControllerPeer::Reply("\n7\r\n") : ControllerPeer::Reply("\n");
+    });
+    choose('t');
+    wait_for(" ORVANTEK Terminal Emulator ");
+    wait_at(24, 2, " Press Cntrl E to Exit ");
+    term_.send_text("PRINT 7\r");
+    // The LF that follows the echo of the prefix's CR starts the next row.
+    wait_at(2, 1, "PRINT 7");
+    wait_at(3, 1, "7 ");
+    term_.send_unichar('c', VTERM_MOD_CTRL);
+    term_.send_unichar('e', VTERM_MOD_CTRL);
+    wait_for(" Main Menu ");
+    EXPECT_FALSE(term_.find_text("Press Cntrl E"));
+    EXPECT_EQ(controller_->received(), "/2\rPRINT 7\r\x03");
+}
+
+TEST_F(UtilitiesItem, TerminalWrapsAtTheRightEdgeAndBackspaceErases) {
+    start_with(1, "8300 Series       2", [](const std::string&) { return ""; });
+    choose('t');
+    wait_for(" Press Cntrl E to Exit ");
+    controller_->send(std::string(78, 'x') + "yz\n");
+    wait_at(2, 1, "yz");
+    term_.send_text("ab");
+    wait_at(3, 1, "ab");
+    term_.send_key(VTERM_KEY_BACKSPACE);
+    ASSERT_TRUE(term_.wait_for_text(3, 1, "a ", kWaitMs)) << term_.screen_text();
+    EXPECT_EQ(term_.text_at(1, 1, 78), std::string(78, 'x'));
+    EXPECT_EQ(term_.cursor(), (ScreenPos{3, 2}));
+    term_.send_unichar('e', VTERM_MOD_CTRL);
+    wait_for(" Main Menu ");
+    EXPECT_EQ(controller_->received(), "ab\b");  // the Backspace key is BS
+}
+
+TEST_F(UtilitiesItem, RestoreSendsTheParameterFileLineByLine) {
+    folder_.write("DRIVE.PRM", "ACCEL.RATE = 250\r\nDIR = -1\r\nRATIO = .5\r\n");
+    start_with(2, "TX100/TX400       0", [](const std::string&) { return "\n"; });
+    choose('d');
+    wait_for(" Download Menu ");
+    choose('r');
+    wait_for(" ENTER CONFIGURATION FILENAME ");
+    wait_for("DRIVE.PRM");
+    term_.send_key(VTERM_KEY_ENTER);
+    wait_for(" Restoring Configuration ");
+    wait_for(" Main Menu ");
+    const std::string sent = "ACCEL.RATE = 250\n\rDIR = -1\n\rRATIO = .5\n\r\r";
+    EXPECT_TRUE(term_.wait_until([&] { return controller_->received() == sent; }, kWaitMs))
+        << controller_->received();
+}
+
+}  // namespace
+}  // namespace tolmar::testing

@@ -1,0 +1,55 @@
+// A small controller for utility tests, at the far end of a real serial
+// line (a SerialPeer): on a thread of its own it echoes every byte it
+// receives at once and, after the echo of a CR, answers the line with what
+// the test's rule gives (0x03 abandons the line so far). It keeps every byte it received, in order.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "support/serial_peer.h"
+
+namespace tolmar::testing {
+
+class ControllerPeer {
+  public:
+    // The answer to a line: first right after the CR's echo, then, after a
+    // pause in real time, the rest (a listing that follows a moment later).
+    struct Reply {
+        Reply(const char* text = "") : first(text) {}
+        Reply(std::string text, int pause = 0, std::string rest = {})
+            : first(std::move(text)), pause_ms(pause), then(std::move(rest)) {}
+        std::string first;
+        int pause_ms = 0;
+        std::string then;
+    };
+    // The reply to a line (its bytes since the last CR, without the CR).
+    using Rule = std::function<Reply(const std::string& line)>;
+
+    ControllerPeer(SerialPeer& peer, Rule rule);
+    ~ControllerPeer();
+    ControllerPeer(const ControllerPeer&) = delete;
+    ControllerPeer& operator=(const ControllerPeer&) = delete;
+
+    // Every byte received so far.
+    std::string received() const;
+    // Waits in real time, up to timeout_ms, until count bytes were received.
+    bool wait_received(size_t count, int timeout_ms) const;
+    // Sends bytes of the controller's own.
+    void send(std::string_view bytes);
+
+  private:
+    void serve();
+
+    SerialPeer& peer_;
+    Rule rule_;
+    mutable std::mutex mutex_;
+    std::string received_;
+    int stop_[2] = {-1, -1};  // a pipe that ends the thread
+    std::thread thread_;
+};
+
+}  // namespace tolmar::testing

@@ -1,0 +1,160 @@
+// Saving and restoring drive parameters against a test controller on a real
+// serial line: the lists of both codes, the lines written and sent, the
+// name entry, the refusals; and the answer filter as a table.
+#include "utilities/drive_parameters.h"
+
+#include "hardware/table/drive_parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <span>
+
+#include "support/pty_harness.h"
+#include "utilities/utility_test.h"
+
+namespace tolmar::utilities {
+namespace {
+
+using namespace platform;
+using testing::ControllerPeer;
+using testing::Headless;
+
+struct AnswerCase {
+    const char* name;
+    std::string answer;
+    std::string kept;
+};
+
+class ParameterAnswerFilter : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ParameterAnswerFilter, KeepsTheNumber) {
+    ParameterAnswer answer;
+    for (char byte : GetParam().answer)
+        answer.take(byte);
+    EXPECT_EQ(answer.text(), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ParameterAnswerFilter,
+    ::testing::Values(AnswerCase{"Integer", "\r\n1000\r\n", "1000"},
+                      AnswerCase{"Decimal", "12.5\r\n", "12.5"},
+                      AnswerCase{"NoDigits", "\r\nOK\r\n", ""},
+                      AnswerCase{"Negative", "-5\r\n", "-5"},
+                      AnswerCase{"LeadingDot", ".5\r\n", ".5"},
+                      AnswerCase{"NegativeLeadingDot", "-.25\r\n", "-.25"},
+                      AnswerCase{"LoneSignsAndDotsGo", "- . x-\r\n7-1\r\n", "71"},
+                      AnswerCase{"TooLongIsCut", std::string(100, '9'), std::string(79, '9')}),
+    testing::CaseName());
+
+// A drive: PRINT of a name answers its value on a new line; everything is echoed.
+ControllerPeer::Reply drive(const std::string& line) {
+    static const std::map<std::string, std::string> values = {
+        {"ACCEL.RATE", "1000"}, {"DIR", "-1"}, {"RATIO", "1.5"}, {"MIN.SPEED", ".5"}};
+    if (line.rfind("PRINT ", 0) != 0) return "\n";
+    const auto value = values.find(line.substr(6));
+    return ControllerPeer::Reply("\n" + (value == values.end() ? "0" : value->second) + "\r\n");
+}
+
+class DriveParametersTest : public UtilityTest {
+  protected:
+    ConfigurationFileName file;
+};
+
+TEST_F(DriveParametersTest, SavingWritesEveryParameterOfTheCodeInOrder) {
+    const struct {
+        int code;
+        size_t count;
+    } kinds[] = {{hardware::kCodeTxVavuvo, 25}, {hardware::kCode8610, 19}};
+    for (const auto& kind : kinds) {
+        start(kind.code, drive);
+        int debug_messages = 0;
+        for (size_t i = 0; i < kind.count; ++i)
+            h.key_when(
+                [&debug_messages] {
+                    const bool shown = Headless::shows("Debug");
+                    debug_messages += shown;
+                    return shown;
+                },
+                kKeyEnter);
+        EXPECT_EQ(save_drive_parameters(file), 0);
+        EXPECT_EQ(debug_messages, int(kind.count));
+        EXPECT_EQ(h.keys_left(), 0u);
+
+        std::string expected, sent = "\x03\x03";
+        const auto names = kind.count == 25
+                               ? std::span<const std::string_view>(hardware::kCode2Parameters)
+                               : std::span<const std::string_view>(hardware::kCode5Parameters);
+        for (std::string_view name : names) {
+            const std::string value = drive("PRINT " + std::string(name)).first;
+            expected += std::string(name) + " = " + value.substr(1, value.size() - 3) + "\r\n";
+            sent += "PRINT " + std::string(name) + "\r";
+        }
+        EXPECT_EQ(folder.read("DRIVE.PRM"), expected);
+        EXPECT_EQ(line(), sent);
+        serial::comm_close();
+        controller.reset();
+    }
+    EXPECT_NE(folder.read("DRIVE.PRM").find("DIR = -1\r\n"), std::string::npos);
+    EXPECT_NE(folder.read("DRIVE.PRM").find("MIN.SPEED = .5\r\n"), std::string::npos);
+}
+
+TEST_F(DriveParametersTest, RestoringSendsEachLineWithItsLfThenCrAndOneMoreCr) {
+    const std::string long_line = "PLGAIN = " + std::string(90, '7');
+    folder.write("DRIVE.PRM", "ACCEL.RATE = 250\r\nDIR = -1\r\n" + long_line + "\r\n");
+    start(hardware::kCodeTxVavuvo);
+    EXPECT_EQ(restore_drive_parameters(file), 0);
+    EXPECT_EQ(line(), "ACCEL.RATE = 250\n\rDIR = -1\n\r" + long_line + "\n\r\r");
+}
+
+TEST_F(DriveParametersTest, AMissingFileIsSaidWithItsName) {
+    start(hardware::kCode8610);
+    file.name = "NONE.PRM";
+    h.check([] {
+        EXPECT_TRUE(Headless::shows(" Configuration File does NOT exist "));
+        EXPECT_TRUE(Headless::shows("NONE.PRM"));
+    });
+    h.keys({kKeyEnter});
+    EXPECT_EQ(restore_drive_parameters(file), 1);
+    EXPECT_EQ(line(), "");
+}
+
+TEST_F(DriveParametersTest, OtherHardwareIsRefusedAndNothingIsSentOrWritten) {
+    for (int code : {0, 1, 3, 4}) {
+        start(code);
+        for (int (*operation)(const ConfigurationFileName&) :
+             {save_drive_parameters, restore_drive_parameters}) {
+            h.check([] {
+                EXPECT_TRUE(Headless::shows(" ERROR "));
+                EXPECT_TRUE(
+                    Headless::shows(" Current hardware mode does NOT support this option "));
+            });
+            h.keys({kKeyEnter});
+            operation(file);
+        }
+        EXPECT_EQ(h.keys_left(), 0u);
+        EXPECT_EQ(line(), "") << code;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("DRIVE.PRM")));
+        serial::comm_close();
+        controller.reset();
+    }
+}
+
+TEST_F(DriveParametersTest, TheNameEntryKeepsAChangedNameAlsoOnEsc) {
+    h.check([] {
+        EXPECT_TRUE(Headless::shows(" ENTER CONFIGURATION FILENAME "));
+        EXPECT_TRUE(Headless::shows("Filename:"));
+        EXPECT_TRUE(Headless::shows("DRIVE.PRM"));
+    });
+    h.type("AXIS1.PRM   ");
+    h.keys({kKeyEsc});
+    EXPECT_EQ(ask_configuration_file_name(file), 0);
+    EXPECT_EQ(file.name, "AXIS1.PRM");
+    h.keys({kKeyEnter});
+    EXPECT_EQ(ask_configuration_file_name(file), 1);
+    EXPECT_EQ(file.name, "AXIS1.PRM");
+}
+
+}  // namespace
+}  // namespace tolmar::utilities

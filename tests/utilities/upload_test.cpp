@@ -1,0 +1,202 @@
+// The program upload against a test controller on a real serial line: the
+// list command of each kind, the blocks with their cut, the NEXT ADDRESS
+// prompt, the end by hardware code, and the ways it can fail; and the cut
+// itself as a table.
+#include "utilities/upload.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/pty_harness.h"
+#include "utilities/utility_test.h"
+
+namespace tolmar::utilities {
+namespace {
+
+using namespace platform;
+using testing::ControllerPeer;
+using testing::Headless;
+
+struct CutCase {
+    const char* name;
+    std::string block;
+    bool filled;
+    std::string written;
+    std::string carried;
+    bool ends;
+};
+
+class CutListingBlock : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutListingBlock, KeepsTheCompleteLinesItShould) {
+    const CutCase& c = GetParam();
+    const BlockCut cut = cut_listing_block(c.block, c.filled);
+    EXPECT_EQ(cut.written, c.written);
+    EXPECT_EQ(cut.carried, c.carried);
+    EXPECT_EQ(cut.ends, c.ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, CutListingBlock,
+    ::testing::Values(
+        CutCase{"ThreeLinesLoseTheThird", "1 B1\n2 B2\nEND\n", false, "1 B1\n2 B2\n", "", false},
+        CutCase{"WhatFollowsTheLastLfGoesToo", "1 B1\n2 B2\nEND\nxy", false, "1 B1\n2 B2\n", "",
+                false},
+        CutCase{"OneLfWritesNothingAndEnds", "1 B1\n", false, "", "", true},
+        CutCase{"SecondToLastLfFirstEnds", "\nEND\n", false, "", "", true},
+        CutCase{"EmptyEnds", "", false, "", "", true},
+        CutCase{"AFullBlockCarriesItsPartialLine", "1 B1\n2 B2\n3 B", true, "1 B1\n2 B2\n", "3 B",
+                false},
+        CutCase{"AFullBlockWithoutLfIsWrittenWhole", "xxxx", true, "xxxx", "", false}),
+    testing::CaseName());
+
+// Answers as the controllers do: the list command with a listing a moment
+// after the echo of its CR.
+ControllerPeer::Reply listing(const std::string& line, const std::string& command,
+                              const std::string& text) {
+    if (line == command) return ControllerPeer::Reply("\n", 50, text);
+    return "\n";
+}
+
+class UploadTest : public UtilityTest {
+  protected:
+    // Types the target's name and Enter.
+    void pick(const std::string& name) {
+        h.type(name);
+        h.keys({kKeyEnter});
+    }
+};
+
+TEST_F(UploadTest, VavuvoKeepsTheListingLessItsLastFourBytes) {
+    start(hardware::kCode8610, [](const std::string& line) {
+        return listing(line, "list", "10 PRINT \"A\" , INT1 \r\n20 END \r\nOK\r\n");
+    });
+    pick("UP.BAS");
+    enter_when_shown("Upload completed");
+    EXPECT_EQ(upload_program(), 0);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(line(), "list\r\x03");
+    EXPECT_EQ(folder.read("UP.BAS"), "10 PRINT \"A\" , INT1 \r\n20 END \r\n");
+}
+
+TEST_F(UploadTest, VavuvoShorterThanFourBytesIsLeftAsItIs) {
+    start(hardware::kCodeTxVavuvo,
+          [](const std::string& line) { return listing(line, "list", "K\r\n"); });
+    pick("UP.BAS");
+    enter_when_shown("Upload completed");
+    upload_program();
+    EXPECT_EQ(folder.read("UP.BAS"), "K\r\n");
+}
+
+TEST_F(UploadTest, Code1KeepsTheProgramLinesFromTheirB) {
+    start(hardware::kCode8300, [](const std::string& line) {
+        return listing(line, "L", "1 B100\r\n2 B200\r\nEND\r\n");
+    });
+    pick("UP.TXT");
+    enter_when_shown("Upload completed");
+    upload_program();
+    EXPECT_EQ(line(), "L\r\x03");
+    EXPECT_EQ(folder.read("UP.TXT"), "B100\r\nB200\r\n");
+}
+
+TEST_F(UploadTest, Code1ListingLongerThanABlockLosesNoLine) {
+    std::string text, expected;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string number = std::to_string(1000 + i);
+        text += std::to_string(i) + " B" + number + "\r\n";
+        expected += "B" + number + "\r\n";
+    }
+    start(hardware::kCode8300,
+          [text](const std::string& line) { return listing(line, "L", text + "END\r\n"); });
+    pick("UP.TXT");
+    enter_when_shown("Upload completed");
+    upload_program();
+    EXPECT_EQ(folder.read("UP.TXT"), expected);
+}
+
+TEST_F(UploadTest, Code3ContinuesAtTheEnteredAddressAndConvertsToLabels) {
+    start(hardware::kCode8120, [](const std::string& line) {
+        if (line == "L") return ControllerPeer::Reply("", 50, "000 C 1\r\n001 K\r\nNEXT 002\r\n");
+        if (line == "L2  ") return ControllerPeer::Reply("", 50, "002 J 0\r\nEND\r\n");
+        return ControllerPeer::Reply("?\r\n");
+    });
+    pick("UP.TXT");
+    h.key_when([] { return Headless::shows("NEXT ADDRESS:"); }, '2');
+    h.keys({kKeyEnter});
+    h.key_when([] { return Headless::shows("NEXT ADDRESS:"); }, kKeyEsc);
+    enter_when_shown("Upload completed");
+    upload_program();
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(line(), "L\rL2  \r\x03");
+    EXPECT_EQ(folder.read("UP.TXT"), ":L000  C1\r\n       K\r\n       J:L000 \r\n");
+}
+
+TEST_F(UploadTest, DecliningTheOverwriteTouchesNothing) {
+    folder.write("UP.BAS", "keep");
+    start(hardware::kCodeTxVavuvo);
+    pick("UP.BAS");
+    h.check([] {
+        EXPECT_TRUE(Headless::shows(" UPLOAD FILE WARNING "));
+        EXPECT_TRUE(Headless::shows("UP.BAS Aready Exists! OK to Overwrite this file (Y/N) ? "));
+    });
+    h.keys({'n'});
+    EXPECT_EQ(upload_program(), 256);
+    EXPECT_EQ(folder.read("UP.BAS"), "keep");
+    EXPECT_EQ(line(), "");
+}
+
+TEST_F(UploadTest, ASilentControllerLeavesAnEmptyFileAndIsInterrupted) {
+    start(hardware::kCodeTxVavuvo, [](const std::string&) { return ""; });
+    pick("UP.BAS");
+    enter_when_shown("Upload timeout (no data read)");
+    upload_program();
+    EXPECT_TRUE(controller->wait_received(6, 1000));
+    EXPECT_EQ(line(), "list\r\x03");
+    EXPECT_EQ(folder.read("UP.BAS"), "");
+}
+
+TEST_F(UploadTest, NoHardwareAndCode4AreRefused) {
+    for (int code : {hardware::kNoHardware, hardware::kCodeTxIndexer}) {
+        start(code);
+        h.check([] {
+            EXPECT_TRUE(Headless::shows(" UPLOAD UTILITY ERROR "));
+            EXPECT_TRUE(Headless::shows("Upload Utility not available for specified hardware"));
+        });
+        h.keys({kKeyEnter});
+        EXPECT_EQ(upload_program(), 256);
+        EXPECT_EQ(line(), "");
+        serial::comm_close();
+        controller.reset();
+    }
+}
+
+TEST_F(UploadTest, AFullDiskIsSaidAndThePartialFileIsNotShortened) {
+    ASSERT_EQ(symlink("/dev/full", folder.file("UP.BAS").c_str()), 0);
+    start(hardware::kCodeTxVavuvo,
+          [](const std::string& line) { return listing(line, "list", "10 END \r\nOK\r\n"); });
+    pick("UP.BAS");
+    enter_when_shown("Error while writing to disk file.");
+    EXPECT_EQ(upload_program(), 256);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_FALSE(Headless::shows("Upload completed"));
+}
+
+TEST_F(UploadTest, EscThenYAbortsAndInterrupts) {
+    start(hardware::kCodeTxVavuvo, [](const std::string& line) {
+        return listing(line, "list", "10 END \r\n20 END \r\nOK\r\n");
+    });
+    pick("UP.BAS");
+    h.key_when([] { return Headless::shows("10 END"); }, kKeyEsc);
+    h.keys({'y'});
+    enter_when_shown("Upload Aborted.");
+    upload_program();
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_TRUE(controller->wait_received(6, 1000));
+    EXPECT_EQ(line(), "list\r\x03");
+    EXPECT_EQ(folder.read("UP.BAS"), "");  // the block in progress is not written
+}
+
+}  // namespace
+}  // namespace tolmar::utilities
