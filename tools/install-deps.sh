@@ -5,8 +5,10 @@
 # debootstrap makes the clean machine the package is tried on in CI. Uses
 # sudo when not run as root.
 set -e
-# clang carries libFuzzer for `make fuzz`.
+# clang carries libFuzzer for `make fuzz`; libpng, zlib, libchafa (with
+# glib for its pkg-config file) and the console fonts serve the profile graph.
 packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord clang"
+packages="$packages libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
 packages="$packages man-db groff-base dpkg-dev debootstrap"
 missing=""
 for p in $packages; do

@@ -1,8 +1,7 @@
 // The menu tree: every Main Menu item and the items of the three sub-menus
 // with their hot keys, actions, arguments, descriptions, help topics and
-// properties. Actions of utilities that are not part of this build yet do
-// nothing and ask the menu for nothing. The drive parameter file's name,
-// shared by both transfer menus, lives as long as the menus.
+// properties. The drive parameter file's name, shared by both transfer
+// menus, lives as long as the menus.
 #include "app/menu_tree.h"
 
 #include <initializer_list>
@@ -10,6 +9,7 @@
 #include "editor/front_end.h"
 #include "hardware/hardware.h"
 #include "platform/kit/kit.h"
+#include "profile/designer/profile_designer.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/screen/syntax_screen.h"
@@ -33,10 +33,6 @@ struct Menus {
     Menu* download = nullptr;
     utilities::ConfigurationFileName parameter_file;
 } g_menus;
-
-uint16_t not_available_yet(Menu&) {
-    return 0;
-}
 
 // A utility that needs nothing from the menu, as a menu action.
 template <int (*Utility)()>
@@ -97,7 +93,8 @@ void build_main_menu() {
          item("^Init Serial Port", 'i', run_init_serial_port, kItemHide | kItemRedraw),
          separator("skip a line"),
          item("   De^Lete File", 'l', action<run_delete_file>, kItemRedraw),
-         separator("skip a line"), item(" ^Velocity Profile ", 'v', not_available_yet, 0)});
+         separator("skip a line"),
+         item(" ^Velocity Profile ", 'v', action<designer::run_profile_designer>, 0)});
 }
 
 void build_init_port_menu() {

@@ -1,20 +1,30 @@
 // tolmar-profile: writes the ".DLD" download file of a saved ".BIN" profile
-// without the graphics screen, for regenerating download files in bulk.
-// The points of a profile are plot pixels, so the download file depends on
-// the screen size the profile was drawn under (--screen, default 640x350,
-// the first graphics mode the designer tries).
+// without the graphics screen, for regenerating download files in bulk, or
+// with --png draws the profile's graph as the editor shows it on reopening
+// into a PNG file, for documentation. The points of a profile are plot
+// pixels, so both depend on the screen size the profile was drawn under
+// (--screen, default 640x350, the first graphics mode the designer tries).
+// The graph's console font is looked for in the current directory, then
+// among the system's console fonts.
 //
-// Exit status: 0 with the byte count on standard output; 1 with the message
-// on standard error when the profile is refused or the file cannot be
-// written; 2 with the usage line for a wrong command line.
+// Exit status: 0 with the byte count on standard output (nothing for
+// --png); 1 with the message on standard error when the profile is refused,
+// no font is found or the file cannot be written; 2 with the usage line for
+// a wrong command line.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/info_options.h"
+#include "platform/graphics/console_font.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/png_file.h"
+#include "platform/keys.h"
 #include "profile/controller_format.h"
 #include "profile/faults.h"
+#include "profile/graph/profile_editor.h"
+#include "profile/graph/profile_graph.h"
 #include "profile/model.h"
 #include "profile/profile_files.h"
 
@@ -22,18 +32,21 @@ namespace {
 
 using namespace tolmar::profile;
 
-constexpr const char* kUsage = "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n";
+constexpr const char* kUsage =
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n";
 constexpr const char* kHelp =
-    "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n"
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n"
     "Writes the download file of a saved velocity profile and prints its byte\n"
-    "count.\n"
+    "count, or draws the profile's graph into a PNG file.\n"
     "  -o FILE.DLD    the download file (default: FILE.BIN with the extension .DLD)\n"
+    "  --png FILE.PNG the graph as the profile editor shows it on reopening\n"
     "  --screen WxH   the graphics screen the profile was drawn on, in pixels\n"
     "                 (default 640x350)\n"
     "  --help         print this text and exit\n"
     "  --version      print the version and exit\n"
-    "Exit status: 0 when the file was written, 1 when the profile was refused or\n"
-    "the file could not be written, 2 for a wrong command line.\n";
+    "Exit status: 0 when the file was written, 1 when the profile was refused,\n"
+    "no console font was found or the file could not be written, 2 for a wrong\n"
+    "command line.\n";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 350;
 constexpr long kLargestScreenSide = 32767;
@@ -41,6 +54,7 @@ constexpr long kLargestScreenSide = 32767;
 struct Options {
     std::string profile_file;
     std::string download_file;
+    std::string png_file;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
 };
@@ -74,8 +88,10 @@ std::optional<Options> parse_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "-o" && has_value) {
+        if (arg == "-o" && has_value && options.png_file.empty()) {
             options.download_file = argv[++i];
+        } else if (arg == "--png" && has_value && options.download_file.empty()) {
+            options.png_file = argv[++i];
         } else if (arg == "--screen" && has_value) {
             if (!parse_screen(argv[++i], options)) return std::nullopt;
         } else if (!arg.empty() && arg[0] != '-' && options.profile_file.empty()) {
@@ -85,7 +101,7 @@ std::optional<Options> parse_command_line(int argc, char** argv) {
         }
     }
     if (options.profile_file.empty()) return std::nullopt;
-    if (options.download_file.empty())
+    if (options.download_file.empty() && options.png_file.empty())
         options.download_file = download_file_name(options.profile_file);
     return options;
 }
@@ -101,6 +117,30 @@ int fail(const std::string& name, std::string_view text) {
     const std::string_view message = trimmed(text);
     std::fprintf(stderr, "%s: %.*s\n", name.c_str(), int(message.size()), message.data());
     return 1;
+}
+
+// The graph of the reopened profile as the editor first shows it: the frame
+// (with no controller, no bytes free), the labels, the curve and the cursor.
+int draw_png(const Options& options, const PlotRectangle& plot, const ProfileParameters& parameters,
+             PointList points) {
+    const std::optional<tolmar::graphics::ConsoleFont> font =
+        tolmar::graphics::load_graph_font(options.height, {""});
+    if (!font) return fail(options.png_file, " No Console Font For The Graph ");
+    tolmar::graphics::Framebuffer screen(options.width, options.height, *font);
+    ProfileGraph graph(screen, plot);
+    graph.draw_frame(0);
+    bool written = false;
+    bool modified = false;
+    // The first key the editor waits for finds the screen drawn; ESC leaves it.
+    const EditorIo io{[&] {
+                          written =
+                              written || tolmar::graphics::write_png(options.png_file, screen);
+                          return EditorKey{tolmar::platform::kKeyEsc, false};
+                      },
+                      [] {}};
+    edit_profile(graph, parameters, points, modified, io);
+    if (!written) return fail(options.png_file, profile_fault_text(ProfileFault::CannotWrite));
+    return 0;
 }
 
 }  // namespace
@@ -122,6 +162,8 @@ int main(int argc, char** argv) {
     // Only the download file is there: there is no profile to write it from.
     if (load.outcome == LoadOutcome::DownloadOnly)
         return fail(options->profile_file, kFileMissingText);
+
+    if (!options->png_file.empty()) return draw_png(*options, *plot, parameters, points);
 
     const ProfileFault fault =
         write_download_file(options->download_file, parameters, points, *plot);

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -98,6 +99,8 @@ struct TerminalState {
     uint64_t generation = 0;
     bool mono = false;
     bool too_small = false;
+    bool picture = false;          // a picture owns the terminal: the text screen waits
+    bool picture_cleared = false;  // the terminal was cleared under the picture
     int cursor_visibility = -1;
     // What the terminal is set to now: its look and its cursor (-1: unknown).
     Look pen;
@@ -386,22 +389,31 @@ void append_utf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += char(0xC0 | (c >> 6));
         out += char(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
 }
 
-void draw_cell(int row, int col, Cell cell) {
+void draw_glyph(int row, int col, char32_t glyph, uint8_t attr) {
     TerminalState& s = state();
     // Without the newline glitch the terminal's last cell would scroll it.
     if (!s.caps.eats_newline && row == s.rows - 1 && col == s.cols - 1) return;
     move_to(row, col);
-    set_pen(look_of(cell.attr));
-    append_utf8(s.out, cp437_to_unicode(cell.ch));
+    set_pen(look_of(attr));
+    append_utf8(s.out, glyph);
     // At the right edge the terminal's cursor position is its own affair.
     if (++s.at_col >= s.cols) s.at_row = s.at_col = -1;
+}
+
+void draw_cell(int row, int col, Cell cell) {
+    draw_glyph(row, col, cp437_to_unicode(cell.ch), cell.attr);
 }
 
 void set_cursor_visibility(int visibility) {
@@ -456,6 +468,7 @@ void fit_to_size() {
     // sequence begun before the change is dropped with them.
     if (s.too_small || was_too_small) s.decoder = KeyDecoder{};
     s.shadow_valid = false;
+    s.picture_cleared = s.picture;
     clear_terminal();
     if (s.too_small) show_size_message();
 }
@@ -590,7 +603,7 @@ void terminal_refresh() {
     TerminalState& s = state();
     if (!s.open) return;
     take_resize();
-    if (s.too_small) return;
+    if (s.too_small || s.picture) return;
     const bool mono = !s.colours || screen_video_mode() == kVideoModeMono;
     if (mono != s.mono) s.shadow_valid = false;
     if (s.shadow_valid && s.generation == screen_generation()) return;
@@ -624,6 +637,84 @@ void terminal_beep() {
     if (!s.open) return;
     send(s.caps.bel.empty() ? std::string("\a") : s.caps.bel);
     flush_output();
+}
+
+bool terminal_is_open() {
+    return state().open;
+}
+
+std::optional<std::string> terminal_query(std::string_view request, char final_byte,
+                                          int timeout_ms) {
+    TerminalState& s = state();
+    if (!s.open) return std::nullopt;
+    send(request);
+    flush_output();
+    std::string received;
+    const int64_t deadline = now_ms() + timeout_ms;
+    std::optional<std::string> answer;
+    while (!answer) {
+        const int64_t left = deadline - now_ms();
+        if (left <= 0) break;
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, int(left)) <= 0) continue;
+        char bytes[256];
+        const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+        if (count <= 0) break;
+        received.append(bytes, size_t(count));
+        // The answer: ESC [, then parameter bytes only, then the final byte.
+        for (size_t start = received.find("\x1b["); start != std::string::npos && !answer;
+             start = received.find("\x1b[", start + 1)) {
+            size_t end = start + 2;
+            while (end < received.size() && std::strchr("0123456789;?>", received[end]) != nullptr)
+                ++end;
+            if (end < received.size() && received[end] == final_byte) {
+                answer = received.substr(start, end + 1 - start);
+                received.erase(start, end + 1 - start);
+            }
+        }
+    }
+    if (!received.empty()) s.decoder.feed(received.data(), received.size(), now_ms());
+    return answer;
+}
+
+void terminal_begin_picture() {
+    TerminalState& s = state();
+    if (!s.open) return;
+    s.picture = true;
+    clear_terminal();
+    set_cursor_visibility(0);
+    flush_output();
+}
+
+bool terminal_take_picture_cleared() {
+    TerminalState& s = state();
+    return std::exchange(s.picture_cleared, false);
+}
+
+void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr) {
+    if (state().open) draw_glyph(row, col, glyph, attr);
+}
+
+void terminal_show_picture_cells() {
+    if (state().open) flush_output();
+}
+
+void terminal_write_picture_bytes(std::string_view bytes) {
+    TerminalState& s = state();
+    if (!s.open) return;
+    send(bytes);
+    flush_output();
+    // Where a picture leaves the cursor is the terminal's affair.
+    s.at_row = s.at_col = -1;
+}
+
+void terminal_end_picture() {
+    TerminalState& s = state();
+    if (!s.open) return;
+    s.picture = false;
+    s.shadow_valid = false;
+    s.cursor_visibility = -1;
+    clear_terminal();
 }
 
 }  // namespace tolmar::platform

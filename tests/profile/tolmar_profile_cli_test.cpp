@@ -18,7 +18,8 @@ namespace {
 
 using testing::ScratchFolder;
 
-constexpr const char* kUsage = "usage: tolmar-profile FILE.BIN [-o FILE.DLD] [--screen WxH]\n";
+constexpr const char* kUsage =
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n";
 
 class TolmarProfileTest : public ::testing::Test {
   protected:

@@ -168,6 +168,8 @@ bool PtyTerminal::start(const Launch& launch) {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);
+    size.ws_xpixel = static_cast<unsigned short>(cols_ * launch.cell_width);
+    size.ws_ypixel = static_cast<unsigned short>(rows_ * launch.cell_height);
     if (ioctl(master_, TIOCSWINSZ, &size) < 0) return fail("TIOCSWINSZ");
     // Held open here until the child has its own copy, so the master never
     // sees a moment without a slave.

@@ -35,6 +35,9 @@ struct Launch {
     std::vector<std::string> env;
     int rows = 25;
     int cols = 80;
+    // Pixels of one cell, told to the program with the window size (0: not told).
+    int cell_width = 0;
+    int cell_height = 0;
 };
 
 // One screen cell as shown. Colours are palette indexes 0 to 255; kDefaultColour

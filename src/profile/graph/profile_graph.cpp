@@ -1,0 +1,168 @@
+// Where everything of the graph stands, in pixels and text cells, and its
+// drawing on the framebuffer. Everything is drawn in the brightest colour on
+// the blue background; erasing draws in the background colour.
+#include "profile/graph/profile_graph.h"
+
+#include <cstdio>
+#include <string>
+
+namespace tolmar::profile {
+
+using graphics::kBlue;
+using graphics::kBrightWhite;
+using graphics::PixelRect;
+
+namespace {
+
+constexpr uint16_t kZeroLineDashes = 0xCCCC;  // two pixels on, two off
+constexpr int kTick = 5;                      // pixels the grid lines reach beyond the plot
+constexpr int kZeroLineOverhang = 10;
+constexpr int kLabelGap = 40;  // pixels between the labels' column and the plot
+
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+bool has_zero_line(const ProfileParameters& parameters) {
+    return parameters.min_velocity != 0.0f;
+}
+
+}  // namespace
+
+GraphLayout graph_layout(const graphics::Framebuffer& screen, const PlotRectangle& plot) {
+    GraphLayout layout;
+    layout.row_height = screen.text_rows() > 0 ? screen.height() / screen.text_rows() : 1;
+    layout.col_width = screen.text_cols() > 0 ? screen.width() / screen.text_cols() : 1;
+    layout.label_column = (plot.left - kLabelGap) / layout.col_width;
+    const double bottom_row = double(plot.bottom) / layout.row_height;
+    layout.time_label_row = int(bottom_row + 2.0);
+    layout.status_row = int(bottom_row + 3.0);
+    layout.message_row = layout.status_row + 1;
+    return layout;
+}
+
+PixelRect cursor_area(float x, float y) {
+    const int cx = int(x);
+    const int cy = int(y);
+    return PixelRect{cx - 4, cy + 1, cx + 4, cy + 12};
+}
+
+ProfileGraph::ProfileGraph(graphics::Framebuffer& screen, const PlotRectangle& plot)
+    : screen_(screen),
+      plot_(plot),
+      layout_(graph_layout(screen, plot)),
+      time_step_(time_grid_step(plot)),
+      velocity_step_(velocity_grid_step(plot)) {}
+
+void ProfileGraph::draw_grid_lines() {
+    for (int i = 0; i <= kTimeDivisions; ++i) {
+        const int x = int(float(plot_.left) + float(i) * time_step_);
+        screen_.line(x, plot_.top, x, plot_.bottom + kTick, kBrightWhite);
+    }
+    for (int i = 0; i <= kVelocityDivisions; ++i) {
+        const int y = int(float(plot_.top) + float(i) * velocity_step_);
+        screen_.line(plot_.left - kTick, y, plot_.right, y, kBrightWhite);
+    }
+}
+
+void ProfileGraph::draw_frame(int available_bytes) {
+    screen_.set_background(kBlue);
+    screen_.rectangle(plot_.left, plot_.top, plot_.right, plot_.bottom, kBrightWhite);
+    draw_grid_lines();
+    const int cols = screen_.text_cols();
+    const int rows = screen_.text_rows();
+    screen_.text(1, (cols - 18) / 2 + 4, kGraphTitle, kBrightWhite);
+    const std::string banner = kGraphBanner;
+    screen_.text(rows, (cols - int(banner.size())) / 2 + 4, banner, kBrightWhite);
+    const std::string free_text =
+        format("Bytes Free on Controller : %7i", available_bytes < 0 ? 0 : available_bytes);
+    screen_.text(rows - 1, cols - int(free_text.size()) - 2, free_text, kBrightWhite);
+}
+
+void ProfileGraph::draw_grid(const ProfileParameters& parameters) {
+    draw_grid_lines();
+    if (!has_zero_line(parameters)) return;
+    const int y0 = zero_row_pixel(plot_, parameters);
+    screen_.set_line_style(kZeroLineDashes);
+    screen_.line(plot_.left - kZeroLineOverhang, y0, plot_.right + kZeroLineOverhang, y0,
+                 kBrightWhite);
+    screen_.set_line_style(graphics::kSolidLine);
+}
+
+void ProfileGraph::draw_axis_labels(const ProfileParameters& parameters) {
+    const double row_height = layout_.row_height;
+    if (has_zero_line(parameters)) {
+        draw_grid(parameters);
+        const int row = int(zero_row_pixel(plot_, parameters) / row_height + 0.9);
+        screen_.text(row, layout_.label_column, " 0.0", kBrightWhite);
+    }
+    float label = parameters.min_velocity;
+    const float label_step = (parameters.max_velocity - parameters.min_velocity) / 5.0f;
+    for (int k = plot_.bottom; k >= plot_.top - kTick; k = int(float(k) - velocity_step_)) {
+        screen_.text(int(k / row_height + 0.9), layout_.label_column, format("%4.1f", label),
+                     kBrightWhite);
+        label += label_step;
+    }
+    const float span = parameters.total_time - parameters.start_time;
+    for (int i = 0; i <= kTimeDivisions; ++i) {
+        const float time = parameters.start_time + float(i) * span / 10.0f;
+        const int col = int((float(i) * time_step_ + float(plot_.left)) / float(layout_.col_width));
+        screen_.text(layout_.time_label_row, col, format("%3.2f", time), kBrightWhite);
+    }
+}
+
+void ProfileGraph::draw_segment(ProfilePoint from, ProfilePoint to, bool visible) {
+    screen_.line(int(from.x), int(from.y), int(to.x), int(to.y), kBlue);
+    if (visible) screen_.line(int(from.x), int(from.y), int(to.x), int(to.y), kBrightWhite);
+}
+
+void ProfileGraph::prepare_cursor(float x, float y) {
+    const PixelRect area = cursor_area(x, y);
+    const graphics::SavedRect under = screen_.save(area);
+    const int cx = int(x);
+    const int cy = int(y);
+    // The head: apex one pixel below the cursor point, base 8 pixels down and 9 wide.
+    for (int row = 0; row <= 7; ++row) {
+        const int half = (row * 4 + 3) / 7;
+        screen_.line(cx - half, cy + 1 + row, cx + half, cy + 1 + row, kBrightWhite);
+    }
+    for (int col = -1; col <= 1; ++col)
+        screen_.line(cx + col, cy + 4, cx + col, cy + 12, kBrightWhite);
+    sprite_ = screen_.save(area);
+    screen_.restore(under);
+    cursor_shown_ = false;
+}
+
+void ProfileGraph::show_cursor(float x, float y) {
+    hide_cursor_sprite();
+    const PixelRect area = cursor_area(x, y);
+    under_cursor_ = screen_.save(area);
+    graphics::SavedRect placed = sprite_;
+    placed.area = area;
+    screen_.restore(placed);
+    cursor_shown_ = true;
+}
+
+void ProfileGraph::hide_cursor_sprite() {
+    if (!cursor_shown_) return;
+    screen_.restore(under_cursor_);
+    cursor_shown_ = false;
+}
+
+void ProfileGraph::show_status_row(std::string_view text) {
+    screen_.text(layout_.status_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
+    screen_.text(layout_.status_row, 1, text, kBrightWhite);
+}
+
+void ProfileGraph::show_editor_message(std::string_view text) {
+    screen_.text(layout_.message_row, 1, text, kBrightWhite);
+}
+
+void ProfileGraph::clear_editor_message() {
+    screen_.text(layout_.message_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
+}
+
+}  // namespace tolmar::profile
