@@ -11,6 +11,10 @@ mkdir -p "$demo"
 cp "$build"/share/* "$demo"/
 cp -n data/samples/* "$demo"/ 2>/dev/null || true
 cd "$demo"
+# The demo's line: COM1 at 9600 baud, 8 data bits, no parity, 1 stop bit,
+# no axis address (the 5 bytes Init Serial Port writes), so that the demo
+# starts without the missing-file message; Init Serial Port changes it.
+[ -e port.cfg ] || printf '\370\003\000\343\000' >port.cfg
 
 # The simulator's own files stay out of the demo folder, whose files the
 # toolkit's file picker lists.
