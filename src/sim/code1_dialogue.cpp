@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/controller.h"
+#include "sim/program_entry.h"
 
 namespace tolmar::sim {
 namespace {
@@ -13,42 +13,25 @@ constexpr size_t kLongestStoredLine = 80;
 constexpr size_t kPortionBytes = 400;
 // Longer than the upload's 2-second wait, which lasts up to 3 seconds.
 constexpr int kQuietAfterPortion = 3500;
-constexpr const char* kRefused = "?";
 
-class Code1Dialogue : public Dialogue {
+class Code1Dialogue : public ProgramEntryDialogue {
   public:
-    void line(const std::string& text, int64_t, Output& out) override {
-        const bool after_attention = attention_;
-        attention_ = false;
-        if (entering_) {
-            program_.push_back(text.substr(0, kLongestStoredLine));
-            out.answer({});
-        } else if (text == "AC") {
-            attention_ = true;
-            out.answer({});
-        } else if (text == "e" && after_attention) {
-            entering_ = true;
-            program_.clear();
-            out.answer({});
-        } else if (text == "L" || text == "l") {
-            list(out);
-        } else {
-            out.answer({kRefused});
-        }
-    }
+    Code1Dialogue() : ProgramEntryDialogue("AC") {}
 
-    void escape_line(Output& out) override {
-        entering_ = false;
-        attention_ = false;
+  private:
+    void enter(const std::string& text, Output& out) override {
+        program_.push_back(text.substr(0, kLongestStoredLine));
         out.answer({});
     }
 
-    void interrupt() override {
-        entering_ = false;
-        attention_ = false;
+    void clear_program() override { program_.clear(); }
+
+    bool command(const std::string& text, Output& out) override {
+        if (text != "L" && text != "l") return false;
+        list(out);
+        return true;
     }
 
-  private:
     void list(Output& out) {
         size_t portion = 0;
         for (size_t i = 0; i < program_.size(); ++i) {
@@ -65,8 +48,6 @@ class Code1Dialogue : public Dialogue {
     }
 
     std::vector<std::string> program_;
-    bool attention_ = false;  // the line before was AC
-    bool entering_ = false;
 };
 
 }  // namespace

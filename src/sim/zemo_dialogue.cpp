@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/controller.h"
+#include "sim/program_entry.h"
 #include "syntax/zemo/keywords.h"
 #include "syntax/zemo/scanner.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kLinesPerPortion = 20;
 constexpr int kAddressCount = 1000;  // addresses are three digits
-constexpr const char* kRefused = "?";
 
 struct Command {
     uint16_t address;
@@ -80,41 +79,24 @@ std::optional<int> listing_start(const std::string& text) {
     return address;
 }
 
-class ZemoDialogue : public Dialogue {
+class ZemoDialogue : public ProgramEntryDialogue {
   public:
-    void line(const std::string& text, int64_t, Output& out) override {
-        const bool after_attention = attention_;
-        attention_ = false;
-        if (entering_) {
-            enter(text, out);
-        } else if (text == "A1") {
-            attention_ = true;
-            out.answer({});
-        } else if (text == "e" && after_attention) {
-            entering_ = true;
-            program_.clear();
-            next_address_ = 0;
-            out.answer({});
-        } else if (const std::optional<int> start = listing_start(text)) {
-            list_from(*start, out);
-        } else {
-            out.answer({kRefused});
-        }
-    }
-
-    void escape_line(Output& out) override {
-        entering_ = false;
-        attention_ = false;
-        out.answer({});
-    }
-
-    void interrupt() override {
-        entering_ = false;
-        attention_ = false;
-    }
+    ZemoDialogue() : ProgramEntryDialogue("A1") {}
 
   private:
-    void enter(const std::string& text, Output& out) {
+    void clear_program() override {
+        program_.clear();
+        next_address_ = 0;
+    }
+
+    bool command(const std::string& text, Output& out) override {
+        const std::optional<int> start = listing_start(text);
+        if (!start) return false;
+        list_from(*start, out);
+        return true;
+    }
+
+    void enter(const std::string& text, Output& out) override {
         if (text.find_first_not_of(' ') == std::string::npos) {
             out.answer({});
             return;
@@ -155,8 +137,6 @@ class ZemoDialogue : public Dialogue {
 
     std::vector<Command> program_;
     int next_address_ = 0;
-    bool attention_ = false;  // the line before was A1
-    bool entering_ = false;
 };
 
 }  // namespace
