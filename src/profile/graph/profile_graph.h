@@ -16,7 +16,7 @@ constexpr const char* kGraphBanner = " ORVANTEK Motion Control Products (c) 1994
 // Width of the blanks that clear the status and message rows.
 constexpr int kStatusRowWidth = 71;
 
-// The text positions of Part 6.2's layout under one screen, 1-based.
+// The text positions of the graph's layout under one screen, 1-based.
 struct GraphLayout {
     int row_height = 0;    // pixels per text row
     int col_width = 0;     // pixels per text column
