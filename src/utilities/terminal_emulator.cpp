@@ -133,8 +133,10 @@ int run_terminal_emulator() {
     int64_t last_draw = platform::clock_ms_since_midnight();
     for (;;) {
         const bool key_came = kit::key_waiting(false);
-        if (key_came) {
-            const int key = kit::read_key();
+        // After help or a window move (taken by the kit), bytes received
+        // meanwhile show at once rather than after the next key.
+        if (const int key = key_came ? kit::take_key() : platform::kNoKey;
+            key != platform::kNoKey) {
             if ((key & 0xFF) == kLeaveKey) break;
             if (key == platform::kKeyCtrlC)
                 terminal_interrupt_handler();

@@ -120,6 +120,20 @@ TEST_F(TerminalTest, ALongTextWrapsAndScrollsByOneLinePerFullLine) {
     EXPECT_EQ(last, std::string(78, 'X'));
 }
 
+TEST_F(TerminalTest, BytesThatCameDuringHelpShowWithoutAnotherKey) {
+    start(hardware::kCode8300);
+    bool helped = false;
+    kit::set_help_handler([&] {
+        helped = true;
+        controller->send("HELLO");
+    });
+    h.keys({kKeyF1});
+    leave_when([] { return Headless::shows("HELLO"); });
+    EXPECT_EQ(run_terminal_emulator(), 256);
+    EXPECT_TRUE(helped);
+    EXPECT_EQ(line(), "");
+}
+
 TEST_F(TerminalTest, CrIsIgnoredAndLfStartsTheNextRow) {
     start(hardware::kCode8300);
     controller->send("AB\rC\nD");

@@ -98,21 +98,24 @@ void move_resize_current_window() {
 
 }  // namespace
 
-int read_key() {
+int take_key() {
     InputState& s = input();
-    for (;;) {
-        const int key = next_key();
-        if (key == kKeyF1) {
-            if (s.help_showing) return key;  // the viewer closes on it
-            if (!s.topic.empty() && s.help_handler) run_help();
-            continue;
-        }
-        if (key == kKeyF2 && s.move_key_enabled) {
-            move_resize_current_window();
-            continue;
-        }
-        return key;
+    const int key = next_key();
+    if (key == kKeyF1) {
+        if (s.help_showing) return key;  // the viewer closes on it
+        if (!s.topic.empty() && s.help_handler) run_help();
+        return kNoKey;
     }
+    if (key == kKeyF2 && s.move_key_enabled) {
+        move_resize_current_window();
+        return kNoKey;
+    }
+    return key;
+}
+
+int read_key() {
+    for (;;)
+        if (const int key = take_key(); key != kNoKey) return key;
 }
 
 bool key_waiting(bool show_first) {

@@ -13,6 +13,10 @@ constexpr int kKeyQueueSize = 99;
 // Blocking read of one key. F1 runs the help handler when a topic is set
 // and is never returned, except while help shows: the viewer closes on it.
 int read_key();
+// Reads one key as read_key does, but when it was a key the kit handled
+// itself (F1, F2) returns kNoKey instead of waiting for another, so that a
+// loop polling the keyboard and something else goes on with the other.
+int take_key();
 // A key is waiting in the queue or at the keyboard; never blocks. With
 // show_first false, what was drawn is not shown before the keyboard is asked.
 bool key_waiting(bool show_first = true);
