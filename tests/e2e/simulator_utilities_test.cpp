@@ -17,10 +17,6 @@
 namespace tolmar::testing {
 namespace {
 
-// The waits of a transfer: an upload ends after two quiet spells of 2 to 3
-// seconds, a parameter save waits a quiet second after every answer.
-constexpr int kTransferMs = 15000;
-
 class SimulatorUtilities : public ToolkitTest {
   protected:
     std::unique_ptr<SimulatedController> sim_;
@@ -53,23 +49,6 @@ class SimulatorUtilities : public ToolkitTest {
         return bytes;
     }
     bool received_ends_with(const std::string& tail) const { return received().ends_with(tail); }
-    void transfer(char menu, char item, const std::string& name) {
-        choose(menu);
-        wait_for(menu == 'd' ? " Download Menu " : " Upload Menu ");
-        choose(item);
-        wait_for(" ENTER FILENAME ");
-        term_.send_text(name);
-        term_.send_key(VTERM_KEY_ENTER);
-    }
-    void wait_long(const std::string& text) {
-        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kTransferMs))
-            << "waiting for \"" << text << "\"\n"
-            << term_.screen_text();
-    }
-    void confirm(const std::string& text) {
-        wait_long(text);
-        term_.send_key(VTERM_KEY_ENTER);
-    }
     void checks_clean(int code, const std::string& name) {
         const ToolRun run =
             run_tool(TOLMAR_CHECK_BINARY, {"--hardware", std::to_string(code), folder_.file(name)});

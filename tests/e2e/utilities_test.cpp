@@ -61,8 +61,6 @@ class Code1Store {
     std::vector<std::string> lines_;
 };
 
-constexpr int kTransferMs = 15000;
-
 class UtilitiesItem : public ToolkitTest {
   protected:
     std::unique_ptr<ControllerPeer> controller_;
@@ -74,23 +72,6 @@ class UtilitiesItem : public ToolkitTest {
     }
     void TearDown() override {
         if (term_.running()) quit();
-    }
-    // A transfer menu's item, then the file name typed in the picker.
-    void transfer(char menu, char item, const std::string& name) {
-        choose(menu);
-        wait_for(menu == 'd' ? " Download Menu " : " Upload Menu ");
-        choose(item);
-        wait_for(" ENTER FILENAME ");
-        term_.send_text(name);
-        term_.send_key(VTERM_KEY_ENTER);
-    }
-    // Enter on the message that ends a transfer; an upload ends only after
-    // two quiet spells of 2 to 3 seconds.
-    void confirm(const std::string& text) {
-        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kTransferMs))
-            << "waiting for \"" << text << "\"\n"
-            << term_.screen_text();
-        term_.send_key(VTERM_KEY_ENTER);
     }
     void checks_clean(int code, const std::string& name) {
         const ToolRun run =

@@ -16,6 +16,10 @@ namespace tolmar::testing {
 
 // How long a test waits for what it expects to see.
 constexpr int kWaitMs = 5000;
+// How long it waits for a transfer to end: an upload ends only after two
+// quiet spells of 2 to 3 seconds, a parameter save waits a quiet second
+// after every answer.
+constexpr int kTransferMs = 15000;
 
 // A window frame on the screen, outer corners.
 struct Box {
@@ -81,6 +85,27 @@ class ToolkitTest : public ::testing::Test {
     // Chooses a Main Menu item by its hot key.
     void choose(char hot_key) {
         term_.send_text(std::string(1, hot_key));
+        term_.send_key(VTERM_KEY_ENTER);
+    }
+    // A transfer menu's item ('d' the Download Menu, 'u' the Upload Menu),
+    // then the file name typed in the picker.
+    void transfer(char menu, char item, const std::string& name) {
+        choose(menu);
+        wait_for(menu == 'd' ? " Download Menu " : " Upload Menu ");
+        choose(item);
+        wait_for(" ENTER FILENAME ");
+        term_.send_text(name);
+        term_.send_key(VTERM_KEY_ENTER);
+    }
+    // Waits as long as a transfer may take for the text.
+    void wait_long(const std::string& text) {
+        ASSERT_TRUE(term_.wait_for_text_anywhere(text, kTransferMs))
+            << "waiting for \"" << text << "\"\n"
+            << term_.screen_text();
+    }
+    // Enter on the message that ends a transfer.
+    void confirm(const std::string& text) {
+        wait_long(text);
         term_.send_key(VTERM_KEY_ENTER);
     }
 };
