@@ -12,8 +12,9 @@ using KeySource = std::function<int(int timeout_ms)>;
 
 void keyboard_set_source(KeySource source);
 
-// Blocking read of the next key; kNoKey when timeout_ms >= 0 ran out or
-// there is no key source.
+// Blocking read of the next key; kNoKey when timeout_ms >= 0 ran out,
+// there is no key source, or (the terminal's source) a resize cleared the
+// picture shown in place of the text screen.
 int keyboard_read(int timeout_ms = -1);
 
 // True when a key is waiting; never blocks. A key found is kept for the next

@@ -510,7 +510,8 @@ bool wait_for_input(int wait_ms) {
 }
 
 // The key source: the next decoded key within timeout_ms, waiting also for
-// a pending ESC to decide itself; no key once the watched descriptor is readable.
+// a pending ESC to decide itself; no key once the watched descriptor is
+// readable, or once a resize has cleared a picture.
 int read_key(int timeout_ms) {
     TerminalState& s = state();
     const int64_t deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
@@ -527,8 +528,12 @@ int read_key(int timeout_ms) {
         int wait_ms = deadline >= 0 ? int(std::max<int64_t>(deadline - now, 0)) : -1;
         const int decide_ms = s.decoder.ms_until_decided(now);
         if (decide_ms >= 0 && (wait_ms < 0 || decide_ms < wait_ms)) wait_ms = decide_ms;
+        const bool cleared_before = s.picture_cleared;
         watched_ready = wait_for_input(wait_ms);
         waited = true;
+        // A resize cleared the picture: its owner must send it again now,
+        // not after the next key.
+        if (!cleared_before && s.picture_cleared) return kNoKey;
     }
 }
 

@@ -39,9 +39,7 @@ namespace {
 constexpr size_t kBaseNameLength = 8;
 constexpr size_t kSaveFieldWidth = 12;
 constexpr int kSaveFieldColumn = 24;
-constexpr int kBytesPerSecond = 2930;
-constexpr int kRedrawCheckMs = 500;  // how soon a picture cleared by a resize comes back  // the
-                                     // memory estimate's rate, for the warning's figure
+constexpr int kBytesPerSecond = 2930;  // the memory estimate's rate, for the warning's figure
 
 constexpr const char* kDownloadTitle = " Download ";
 constexpr const char* kDownloadQuestion = " Download To Controller (y/n) ?";
@@ -135,14 +133,14 @@ bool DesignerRun::edit_on_graph() {
     graph.draw_frame(int(available_));
     graph_terminal::GraphDisplay& display = *graph_screen->display;
     const EditorIo io{[&] {
-                          // The picture is sent again within a moment when a
-                          // resize cleared the terminal while a key was awaited.
+                          // The key wait ends without a key when a resize
+                          // cleared the terminal: the picture is sent again.
                           for (;;) {
                               display.present(screen);
                               // A terminal that is gone ends the editor as ESC would.
                               if (!platform::terminal_is_open())
                                   return EditorKey{platform::kKeyEsc, false};
-                              const int key = platform::keyboard_read(kRedrawCheckMs);
+                              const int key = platform::keyboard_read();
                               if (key != platform::kNoKey)
                                   return EditorKey{key, platform::keyboard_shift_held()};
                           }
