@@ -102,6 +102,33 @@ bool clock_wait_readable(int fd, int64_t ms) {
     return false;
 }
 
+void clock_wait_ticks(uint16_t n) {
+    // The count wraps at midnight and its high word changes every hour: the
+    // ticks counted up to such a change are kept and counting restarts from
+    // the new reading.
+    uint32_t reference = clock_ticks();
+    uint32_t last = reference;
+    uint32_t kept = 0;
+    for (;;) {
+        const uint32_t now = clock_ticks();
+        if ((now >> 16) != (last >> 16)) {
+            kept += last - reference;
+            reference = now;
+        }
+        last = now;
+        const uint32_t counted = kept + (now - reference);
+        if (counted >= n) return;
+        // Wake one tick before the high word changes, so the reading across
+        // the change loses at most one tick.
+        const uint32_t to_change = std::min<uint32_t>(0x10000 - (now & 0xFFFF), kTicksPerDay - now);
+        const uint32_t ticks =
+            std::min<uint32_t>(n - counted, std::max<uint32_t>(to_change - 1, 1));
+        // One tick is 65536 / 1193180 s, about 54.9 ms.
+        const int64_t remaining_ms = (int64_t(ticks) * 65536 * 1000 + 1193179) / 1193180;
+        clock_sleep_ms(std::max<int64_t>(remaining_ms, 1));
+    }
+}
+
 void clock_pause() {
     const int64_t start = clock_ms_since_midnight();
     // 30 hundredths after the hundredth the clock shows now.

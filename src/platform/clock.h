@@ -35,6 +35,9 @@ void clock_sleep_ms(int64_t ms);
 // virtual clock the other side gets a short real time to make fd readable;
 // when it does not, the virtual time moves on by ms at once.
 bool clock_wait_readable(int fd, int64_t ms);
+// Sleeps until the tick count has advanced by n ticks (about 54.9 ms each),
+// across the hour and midnight.
+void clock_wait_ticks(uint16_t n);
 // The short pause that lets the user read a notice: returns 30 hundredths
 // of a second of the time of day later.
 void clock_pause();

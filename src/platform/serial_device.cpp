@@ -17,21 +17,45 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace tolmar::platform {
 
 namespace {
 
-// Baud codes 0 to 7 of the line-parameter byte.
+// The rates of kLineRates with their termios speeds; the first eight are
+// the baud codes 0 to 7 of the line-parameter byte.
 struct BaudCode {
     speed_t speed;
     int bits_per_second;
 };
-constexpr BaudCode kBaudCodes[8] = {{B110, 110},   {B150, 150},   {B300, 300},   {B600, 600},
-                                    {B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}};
+constexpr BaudCode kBaudCodes[] = {{B110, 110},     {B150, 150},     {B300, 300},
+                                   {B600, 600},     {B1200, 1200},   {B2400, 2400},
+                                   {B4800, 4800},   {B9600, 9600},   {B19200, 19200},
+                                   {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+static_assert(std::size(kBaudCodes) == std::size(kLineRates));
 constexpr tcflag_t kWordLengths[4] = {CS5, CS6, CS7, CS8};
-// Parity codes 0 to 3: none, odd, none, even.
-constexpr tcflag_t kParities[4] = {0, PARENB | PARODD, 0, PARENB};
+// Parity codes 0 to 3 of the line-parameter byte: none, odd, none, even.
+constexpr LineSettings::Parity kParityCodes[4] = {
+    LineSettings::Parity::kNone, LineSettings::Parity::kOdd, LineSettings::Parity::kNone,
+    LineSettings::Parity::kEven};
+
+speed_t speed_of(int baud) {
+    for (const BaudCode& code : kBaudCodes)
+        if (code.bits_per_second == baud) return code.speed;
+    return B9600;
+}
+
+tcflag_t parity_flags(LineSettings::Parity parity) {
+    switch (parity) {
+        case LineSettings::Parity::kOdd:
+            return PARENB | PARODD;
+        case LineSettings::Parity::kEven:
+            return PARENB;
+        default:
+            return 0;
+    }
+}
 
 constexpr int kBitsPerCharacter = 11;  // the longest frame: start, 8 data, parity, stop
 constexpr int kLongestDrainMs = 1000;
@@ -162,16 +186,26 @@ int serial_device_open(const std::string& path, std::string& reason) {
     return fd;
 }
 
-termios serial_line_request(const termios& current, uint8_t line_parameters) {
+LineSettings line_settings_of(uint8_t line_parameters) {
+    LineSettings settings;
+    settings.baud = kBaudCodes[line_parameters >> 5].bits_per_second;
+    settings.parity = kParityCodes[(line_parameters >> 3) & 3];
+    settings.stop_bits = (line_parameters & 4) ? 2 : 1;
+    settings.data_bits = 5 + (line_parameters & 3);
+    return settings;
+}
+
+termios serial_line_request(const termios& current, const LineSettings& settings) {
     termios t = current;
     cfmakeraw(&t);
     t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= kWordLengths[line_parameters & 3] | kParities[(line_parameters >> 3) & 3] |
-                 ((line_parameters & 4) ? CSTOPB : 0) | CLOCAL | CREAD;
+    t.c_cflag |= kWordLengths[std::clamp(settings.data_bits, 5, 8) - 5] |
+                 parity_flags(settings.parity) | (settings.stop_bits == 2 ? CSTOPB : 0) | CLOCAL |
+                 CREAD;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    const speed_t speed = kBaudCodes[line_parameters >> 5].speed;
+    const speed_t speed = speed_of(settings.baud);
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
     return t;
@@ -196,14 +230,14 @@ bool serial_is_pseudo_terminal(int fd) {
             device_major < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT);
 }
 
-bool serial_device_program(int fd, uint8_t line_parameters, std::string& reason) {
+bool serial_device_program(int fd, const LineSettings& settings, std::string& reason) {
     termios current{};
     if (tcgetattr(fd, &current) != 0) {
         reason = std::strerror(errno);
         return false;
     }
     drain_then_flush(fd);
-    const termios asked = serial_line_request(current, line_parameters);
+    const termios asked = serial_line_request(current, settings);
     // tcsetattr succeeds when any part of the request was applied, and the
     // C library turns dropped framing into EINVAL: only the read-back tells
     // whether all that matters was applied.
