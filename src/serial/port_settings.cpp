@@ -27,8 +27,6 @@ namespace tolmar::serial {
 
 namespace {
 
-constexpr char kConfigFile[] = "port.cfg";
-constexpr size_t kConfigSize = 5;
 constexpr int kSettingCount = 6;
 constexpr int kValueColumn = 10;  // window column of the values in " Current Stats "
 constexpr size_t kBufferSize = 16;
@@ -242,30 +240,20 @@ void build_port_setting_lists() {
 
 int read_port_config() {
     std::vector<uint8_t> bytes;
-    if (!platform::file_read_binary(kConfigFile, bytes)) {
+    if (!platform::file_read_binary(link::kPortConfigFile, bytes)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                             "Cannot open Configuration File.  Use Init Serial Port.");
         g.settings = PortSettings{};
         return 1;
     }
-    // Bytes the file lacks keep their values; bytes past the fifth are ignored.
-    PortSettings& s = g.settings;
-    uint8_t record[kConfigSize] = {uint8_t(s.base_address & 0xFF), uint8_t(s.base_address >> 8),
-                                   s.port_index, s.line_parameters, s.axis};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), kConfigSize), record);
-    s.base_address = uint16_t(record[0] | (record[1] << 8));
-    s.port_index = record[2] == 1 ? 1 : 0;
-    s.line_parameters = record[3];
-    s.axis = record[4] <= 7 ? record[4] : 0;
+    g.settings = link::port_settings_from_record(bytes, g.settings);
     return 0;
 }
 
 bool write_port_config() {
-    const PortSettings& s = g.settings;
-    const uint8_t record[kConfigSize] = {uint8_t(s.base_address & 0xFF),
-                                         uint8_t(s.base_address >> 8), s.port_index,
-                                         s.line_parameters, s.axis};
-    if (platform::file_write_binary(kConfigFile, record, sizeof record)) return true;
+    const auto record = link::port_record(g.settings);
+    if (platform::file_write_binary(link::kPortConfigFile, record.data(), record.size()))
+        return true;
     shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                         "Cannot create Configuration File port.cfg.");
     return false;

@@ -5,17 +5,12 @@
 
 #include <cstdint>
 
+#include "link/port_config.h"
 #include "platform/kit/menu.h"
 
 namespace tolmar::serial {
 
-struct PortSettings {
-    uint16_t base_address = 0x3F8;  // 0x3F8 for COM1, 0x2F8 for COM2
-    uint8_t port_index = 0;         // 0 = COM1, 1 = COM2
-    // PC BIOS format: bits 7-5 baud code, 4-3 parity, 2 stop bits, 1-0 word length.
-    uint8_t line_parameters = 0xE3;  // 9600 baud, no parity, one stop bit, eight data bits
-    uint8_t axis = 0;                // 0 = plain RS-232, 1 to 7 = axis 0 to 6
-};
+using link::PortSettings;
 
 // The settings held for the whole run.
 const PortSettings& port_settings();

@@ -1,18 +1,25 @@
-// The serial port driver: the line to the controller opened from the port
-// settings, a receiver thread that moves every received byte into the
-// 5000-byte receive ring, and the send and receive operations every utility
-// uses, with their time-outs. COM1 is the device named by TOLMAR_COM1
-// (default /dev/ttyS0), COM2 the one named by TOLMAR_COM2 (/dev/ttyS1).
-// A line that cannot be opened or goes away is reported in a
-// " SERIAL PORT ERROR " window and the port stays closed: sends are then
-// dropped and receives time out, as with a silent controller.
+// The toolkit's serial port: the one line to the controller that the menus
+// share for the whole run, opened from the port settings, and the send and
+// receive operations of the utilities on it, with their time-outs. COM1 is
+// the device named by TOLMAR_COM1 (default /dev/ttyS0), COM2 the one named
+// by TOLMAR_COM2 (/dev/ttyS1). A line that cannot be opened or goes away is
+// reported in a " SERIAL PORT ERROR " window and the port stays closed:
+// sends are then dropped and receives time out, as with a silent controller.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "link/line.h"
+
 namespace tolmar::serial {
+
+// The port's line, for the controller jobs the menus run on it.
+link::Line& comm_line();
+// Says in the " SERIAL PORT ERROR " window that the line went away, when it
+// did since the last look; false then.
+bool comm_check_line();
 
 // Reads "port.cfg" (defaults and a message when it is missing), opens the
 // device of its port or reprograms the one already open, and empties the

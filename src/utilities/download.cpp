@@ -1,8 +1,10 @@
-// The program download. The abort flag lives in the Download object of one
-// download; the controller's echo is shown in the progress window.
+// The Download Menu's program download: the file, the check of an
+// 8120/8140 program and the windows around the download job of the
+// controller link, which shows its echo in the progress window.
 #include "utilities/download.h"
 
 #include "hardware/hardware.h"
+#include "link/program_transfer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -24,126 +26,68 @@ namespace tolmar::utilities {
 namespace {
 
 using hardware::Handling;
-using serial::comm_send_show_echo;
-using serial::comm_send_wait_reply;
-
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr size_t kBlockSize = 500;
-constexpr uint16_t kLineTicks = 2;
 
 constexpr std::string_view kErrorTitle = " DOWNLOAD ERROR ";
 constexpr std::string_view kTitle = " DOWNLOAD UTILITY ";
 
-class Download {
+// The download's windows: the clear-memory question, the progress window in
+// which the echo shows, and the ESC-then-Y abort question.
+class DownloadWindows : public link::Observer {
   public:
-    Download(Handling protocol, platform::TextReader& file) : protocol_(protocol), file_(file) {}
+    explicit DownloadWindows(const std::string& name) : name_(name) {}
+    ~DownloadWindows() override { kit::window_close(progress_); }
 
-    // Sends by the protocol; false when nothing may be sent (code 3 with
-    // errors, after its message).
-    bool transmit(const std::string& name);
-    bool aborted() const { return aborted_; }
-
-  private:
-    // ESC then Y sets the flag; any other key is thrown away.
-    bool abort_requested() {
+    void show(uint8_t byte) override { serial::comm_show_byte(byte); }
+    // ESC then Y stops the download; any other key is thrown away.
+    bool abort_requested() override {
         if (kit::key_waiting())
             aborted_ = escape_abort_requested(" DOWNLOAD ABORT ",
                                               "Abort Downloading Process (Y/N) ? ") == 1;
         return aborted_;
     }
-    // The next block of the file, up to 500 bytes; empty at its end.
-    std::string read_block();
-    void send_code1();
-    void send_vavuvo();
-    bool send_code3(const std::string& name);
+    bool clear_memory() override {
+        return shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, kTitle,
+                                 "Clear memory on Position Controller before Downloading (Y/N) ? ");
+    }
+    void sending() override {
+        if (!progress_)
+            progress_ = open_progress_window(" Downloading ", name_,
+                                             " Press ESCAPE to Abort the Download ");
+    }
 
-    Handling protocol_;
-    platform::TextReader& file_;
+  private:
+    const std::string& name_;
+    kit::Window* progress_ = nullptr;
     bool aborted_ = false;
 };
 
-void echo_each(std::string_view bytes) {
-    for (char byte : bytes)
-        comm_send_show_echo(uint8_t(byte));
+// The file as a text-mode read gives it: CR LF as LF, up to a Ctrl-Z.
+std::string program_text(platform::TextReader& file) {
+    std::string text;
+    for (int byte; (byte = file.get()) != EOF;)
+        text += char(byte);
+    file.close();
+    return text;
 }
 
-std::string Download::read_block() {
-    std::string block;
-    for (int byte; block.size() < kBlockSize && (byte = file_.get()) != EOF;)
-        block += char(byte);
-    return block;
-}
-
-void Download::send_code1() {
-    echo_each("AC\r");
-    platform::clock_sleep_ms(kLongPauseMs);
-    echo_each("e\r");
-    platform::clock_sleep_ms(kLongPauseMs);
-    for (std::string block; !(block = read_block()).empty() && !abort_requested();) {
-        for (char byte : block) {
-            if (abort_requested()) break;
-            comm_send_show_echo(byte == kLineFeed ? kCarriageReturn : uint8_t(byte));
-            platform::clock_sleep_ms(kShortPauseMs);
-            platform::clock_sleep_ms(kLongPauseMs);
-        }
-        if (aborted_) break;
-    }
-    comm_send_wait_reply(kEscape);
-    comm_send_wait_reply(kCarriageReturn);
-}
-
-void Download::send_vavuvo() {
-    serial::comm_flush_input();
-    for (std::string block; !(block = read_block()).empty() && !abort_requested();) {
-        for (char byte : block) {
-            if (abort_requested()) break;
-            comm_send_show_echo(byte == kLineFeed ? kCarriageReturn : uint8_t(byte));
-        }
-        if (aborted_) break;
-    }
-}
-
-bool Download::send_code3(const std::string& name) {
-    const std::optional<std::string> image = checked_program_image(name);
-    if (!image) {
-        shell::show_message(
-            shell::kDefaultRow, shell::kCentred, kErrorTitle,
-            "The program has syntax errors: see " + syntax::listing_file_name(name));
-        return false;
-    }
-    echo_each("A1\r");
-    shell::wait_ticks(kLineTicks);
-    echo_each("e\r");
-    shell::wait_ticks(kLineTicks);
-    for (char byte : *image) {
-        if (abort_requested()) break;
-        if (byte == kLineFeed) {
-            comm_send_show_echo(kCarriageReturn);
-            shell::wait_ticks(kLineTicks);
-        } else {
-            comm_send_show_echo(uint8_t(byte));
-        }
-    }
-    comm_send_wait_reply(kEscape);
-    comm_send_wait_reply(kCarriageReturn);
-    return true;
-}
-
-bool Download::transmit(const std::string& name) {
-    switch (protocol_) {
-        case Handling::Code1Protocol:
-            send_code1();
-            return true;
-        case Handling::VavuvoProtocol:
-            send_vavuvo();
-            return true;
-        case Handling::ZemoProtocol:
-            return send_code3(name);
-        default:
-            return true;
+// The message after a download that ran.
+void say_how_it_ended(const link::DownloadResult& result, size_t total) {
+    switch (result.outcome) {
+        case link::Outcome::kCompleted:
+            shell::show_message(shell::kDefaultRow, shell::kCentred, kTitle,
+                                " The Download is Completed ! ");
+            break;
+        case link::Outcome::kAborted:
+            shell::show_message(shell::kDefaultRow, shell::kCentred, kTitle,
+                                " The Download has been ABORTED !");
+            break;
+        case link::Outcome::kSilent:
+            shell::show_message(shell::kDefaultRow, shell::kCentred, kErrorTitle,
+                                "The controller did not answer: " + std::to_string(result.done) +
+                                    " of " + std::to_string(total) + " bytes sent.");
+            break;
+        default:  // a line that went away has been said by the port
+            break;
     }
 }
 
@@ -181,28 +125,28 @@ void download_program() {
         kit::window_close(utility);
         return;
     }
+    std::string program = program_text(file);
     kit::window_set_current(utility);
-    serial::comm_flush_input();
-    if (availability.handling == Handling::VavuvoProtocol) {
-        serial::comm_send_byte(kInterrupt);
-        serial::comm_send_byte(kInterrupt);
-        if (shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, kTitle,
-                              "Clear memory on Position Controller before Downloading (Y/N) ? "))
-            for (char byte : std::string_view("new\r"))
-                comm_send_wait_reply(uint8_t(byte));
+    {
+        DownloadWindows windows(name);
+        std::optional<std::string> image;
+        if (availability.handling == Handling::ZemoProtocol) {
+            // The check shows over the progress window; its image is what goes.
+            windows.sending();
+            image = checked_program_image(name);
+            if (!image)
+                shell::show_message(
+                    shell::kDefaultRow, shell::kCentred, kErrorTitle,
+                    "The program has syntax errors: see " + syntax::listing_file_name(name));
+        }
+        if (image || availability.handling != Handling::ZemoProtocol) {
+            if (image) program = std::move(*image);
+            const link::DownloadResult result = link::download_program(
+                serial::comm_line(), hardware::hardware_code(), program, windows);
+            serial::comm_check_line();
+            say_how_it_ended(result, program.size());
+        }
     }
-    kit::Window* progress =
-        open_progress_window(" Downloading ", name, " Press ESCAPE to Abort the Download ");
-
-    Download download(availability.handling, file);
-    const bool sent = download.transmit(name);
-    if (sent) shell::wait_ticks(kLineTicks);
-    file.close();
-    if (sent)
-        shell::show_message(shell::kDefaultRow, shell::kCentred, kTitle,
-                            download.aborted() ? " The Download has been ABORTED !"
-                                               : " The Download is Completed ! ");
-    kit::window_close(progress);
     kit::window_close(utility);
     kit::push_key(platform::kKeyUp);
     kit::push_key(platform::kKeyUp);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "link/program_transfer.h"
 #include "utilities/drive_parameters.h"
 
 namespace tolmar::kit {
@@ -16,11 +17,8 @@ struct Menu;
 
 namespace tolmar::utilities {
 
-// The pauses of the code 1 protocol after every byte of the file (the long
-// one also after each of its two opening commands); the long is ten times
-// the short.
-constexpr int64_t kShortPauseMs = 5;
-constexpr int64_t kLongPauseMs = 10 * kShortPauseMs;
+using link::kLongPauseMs;
+using link::kShortPauseMs;
 
 // Runs the Download Menu; returns what run_menu returns.
 uint16_t run_download_menu(kit::Menu& download_menu);

@@ -1,4 +1,5 @@
-// The drive parameter save and restore, and the filter of PRINT answers.
+// The drive parameter save and restore of the menus: the file and the
+// windows around the jobs of the controller link.
 #include "utilities/drive_parameters.h"
 
 #include <cstdio>
@@ -18,55 +19,26 @@ namespace tolmar::utilities {
 
 namespace {
 
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint16_t kAnswerQuietSeconds = 1;
+constexpr std::string_view kNoAnswerTitle = " No answer from the controller ";
 
-bool is_digit(char byte) {
-    return byte >= '0' && byte <= '9';
-}
+// Each answer in a "Debug" message, as it comes.
+class DebugMessages : public link::Observer {
+  public:
+    void parameter(std::string_view, std::string_view value) override {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, "Debug", value);
+    }
+};
 
-// The list of the selected hardware; false (after the refusal) for a code
-// that has none.
-bool parameter_list(std::span<const std::string_view>& list) {
-    hardware::Availability handling;
-    if (!hardware::available_or_refuse(hardware::Utility::SaveDriveParameters, handling))
-        return false;
-    if (handling.handling == hardware::Handling::Parameters19)
-        list = hardware::kCode5Parameters;
-    else
-        list = hardware::kCode2Parameters;
-    return true;
-}
-
-void send_waiting_each(std::string_view bytes) {
-    for (char byte : bytes)
-        serial::comm_send_wait_reply(uint8_t(byte));
+// How a job on the port ended: true when it completed; a silent controller
+// is said with the file's name, a line that went away by the port.
+bool ended_well(const link::JobResult& result, const std::string& name) {
+    serial::comm_check_line();
+    if (result.outcome == link::Outcome::kSilent)
+        shell::show_message(shell::kDefaultRow, shell::kCentred, kNoAnswerTitle, name);
+    return result.completed();
 }
 
 }  // namespace
-
-void ParameterAnswer::keep(char byte) {
-    if (kept_.size() < kCapacity) kept_ += byte;
-}
-
-void ParameterAnswer::take(char byte) {
-    if (is_digit(byte)) {
-        if (minus_waiting_) keep('-');
-        if (dot_waiting_) keep('.');
-        minus_waiting_ = dot_waiting_ = false;
-        keep(byte);
-    } else if (byte == '.' && !kept_.empty()) {
-        keep(byte);
-    } else if (byte == '.' && !dot_waiting_) {
-        dot_waiting_ = true;
-    } else if (byte == '-' && kept_.empty()) {
-        minus_waiting_ = true;
-        dot_waiting_ = false;
-    } else {
-        minus_waiting_ = dot_waiting_ = false;
-    }
-}
 
 int ask_configuration_file_name(ConfigurationFileName& file) {
     char field[ConfigurationFileName::kLength + 1];
@@ -84,8 +56,8 @@ int ask_configuration_file_name(ConfigurationFileName& file) {
 
 int save_drive_parameters(const ConfigurationFileName& file) {
     if (file.name.find_first_not_of(' ') == std::string::npos) return 1;
-    std::span<const std::string_view> list;
-    if (!parameter_list(list)) return 0;
+    hardware::Availability handling;
+    if (!hardware::available_or_refuse(hardware::Utility::SaveDriveParameters, handling)) return 0;
     // The new file replaces an old one only once it is whole.
     platform::AtomicFile out;
     if (!out.open(file.name)) {
@@ -94,25 +66,13 @@ int save_drive_parameters(const ConfigurationFileName& file) {
         return 1;
     }
     shell::open_notice(shell::kDefaultRow, shell::kCentred, " Saving Configuration ", file.name);
-    serial::comm_flush_input();
-    serial::comm_send_byte(kInterrupt);
-    serial::comm_send_byte(kInterrupt);
-    for (std::string_view name : list) {
-        send_waiting_each("PRINT ");
-        send_waiting_each(name);
-        serial::comm_send_wait_reply(kCarriageReturn);
-        ParameterAnswer answer;
-        while (const int16_t byte = serial::comm_receive(kAnswerQuietSeconds))
-            answer.take(char(byte));
-        shell::show_message(shell::kDefaultRow, shell::kCentred, "Debug", answer.text());
-        // Text mode: the line ends with CR LF on disk.
-        const std::string line = std::string(name) + " = " + answer.text() + "\r\n";
-        out.write(line);
-    }
-    const bool written = out.commit();
-    serial::comm_flush_input();
+    DebugMessages debug;
+    const link::ParametersResult saved =
+        link::save_drive_parameters(serial::comm_line(), hardware::hardware_code(), debug);
     shell::close_notice();
-    if (!written) {
+    if (!ended_well(saved, file.name)) return 1;
+    out.write(link::parameter_file_text(saved));
+    if (!out.commit()) {
         shell::show_message(shell::kDefaultRow, shell::kCentred,
                             " Error Writing Configuration File ", file.name);
         return 1;
@@ -130,29 +90,16 @@ int restore_drive_parameters(const ConfigurationFileName& file) {
                             " Configuration File does NOT exist ", file.name);
         return 1;
     }
-    shell::open_notice(shell::kDefaultRow, shell::kCentred, " Restoring Configuration ", file.name);
-    serial::comm_flush_input();
-    // Each line goes out byte by byte as it is read, so its length does not
-    // matter; its CR follows its line feed (or the file's end).
-    bool line_open = false;
-    for (int byte; (byte = in.get()) != EOF;) {
-        serial::comm_send_wait_reply(uint8_t(byte));
-        line_open = byte != '\n';
-        if (!line_open) {
-            serial::comm_send_wait_reply(kCarriageReturn);
-            serial::comm_pause();
-        }
-    }
-    if (line_open) {
-        serial::comm_send_wait_reply(kCarriageReturn);
-        serial::comm_pause();
-    }
+    std::string text;
+    for (int byte; (byte = in.get()) != EOF;)
+        text += char(byte);
     in.close();
-    serial::comm_send_wait_reply(kCarriageReturn);
-    serial::comm_pause();
-    serial::comm_flush_input();
+    shell::open_notice(shell::kDefaultRow, shell::kCentred, " Restoring Configuration ", file.name);
+    link::Observer quiet;
+    const link::RestoreResult restored =
+        link::restore_drive_parameters(serial::comm_line(), hardware::hardware_code(), text, quiet);
     shell::close_notice();
-    return 0;
+    return ended_well(restored, file.name) ? 0 : 1;
 }
 
 }  // namespace tolmar::utilities

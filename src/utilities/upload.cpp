@@ -1,5 +1,6 @@
-// The program upload. The file is written in text mode (each LF as CR LF)
-// as the blocks come; one Upload object holds the state of one upload.
+// The Upload Menu's program upload: the file and the windows around the
+// upload job of the controller link. The file is written in text mode (each
+// LF as CR LF) as the blocks come.
 #include "utilities/upload.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "hardware/hardware.h"
+#include "link/program_transfer.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/kit/form.h"
@@ -28,111 +30,42 @@ namespace {
 
 using hardware::Handling;
 
-constexpr uint8_t kInterrupt = 0x03;
 constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr uint16_t kQuietSeconds = 2;
-// The Vavuvo DUVIR listing ends with "OK" CR LF, which the upload takes off.
-constexpr uintmax_t kListingTail = 4;
 constexpr int kEarlyExit = 256;
 
-class Upload {
+// The upload's windows and its file: the listing shows in the progress
+// window and each block goes to the file as the job cuts it.
+class UploadWindows : public link::Observer {
   public:
-    Upload(Handling protocol, std::FILE* file) : protocol_(protocol), file_(file) {}
+    explicit UploadWindows(std::FILE* file) : file_(file) {}
 
-    // The list command, then blocks until the listing ends, the user aborts
-    // or a write fails (false, after its message).
-    bool run();
-    bool received() const { return received_; }
-    bool aborted() const { return aborted_; }
-
-  private:
-    bool abort_requested() {
+    void show(uint8_t byte) override { serial::comm_show_byte(byte); }
+    bool abort_requested() override {
         if (kit::key_waiting())
             aborted_ =
                 escape_abort_requested(" UPLOAD ABORT ", "Abort Uploading Process (Y/N) ? ") == 1;
         return aborted_;
     }
-    void send_list_command();
-    // Bytes until the block is full or the line was quiet for 2 seconds;
-    // true when it filled up.
-    bool collect(std::string& block);
-    bool append(std::string_view text);
+    bool take_block(std::string_view text) override {
+        const std::string on_disk = link::listing_on_disk(text);
+        if (std::fwrite(on_disk.data(), 1, on_disk.size(), file_) == on_disk.size() &&
+            std::fflush(file_) == 0)
+            return true;
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
+                            "Error while writing to disk file.");
+        write_failed_ = true;
+        return false;
+    }
+    std::optional<std::string> next_address(std::string_view suggested) override {
+        return ask_next_address(suggested);
+    }
+    bool write_failed() const { return write_failed_; }
 
-    Handling protocol_;
+  private:
     std::FILE* file_;
-    bool received_ = false;
     bool aborted_ = false;
+    bool write_failed_ = false;
 };
-
-void send_waiting_each(std::string_view bytes) {
-    for (char byte : bytes)
-        serial::comm_send_wait_reply(uint8_t(byte));
-}
-
-void Upload::send_list_command() {
-    if (protocol_ == Handling::VavuvoProtocol) {
-        serial::comm_flush_input();
-        send_waiting_each("list\r");
-        serial::comm_receive(kQuietSeconds);
-        serial::comm_flush_input();
-    } else {
-        send_waiting_each("L\r");
-    }
-}
-
-bool Upload::collect(std::string& block) {
-    while (block.size() < kUploadBlockSize) {
-        if (abort_requested()) return false;
-        const int16_t byte = serial::comm_receive(kQuietSeconds);
-        if (byte == 0) return false;
-        received_ = true;
-        serial::comm_show_byte(uint8_t(byte));
-        if (char(byte) != kCarriageReturn) block += char(byte);
-    }
-    return true;
-}
-
-bool Upload::append(std::string_view text) {
-    std::string on_disk;
-    for (char byte : text) {
-        if (byte == kLineFeed) on_disk += kCarriageReturn;
-        on_disk += byte;
-    }
-    if (std::fwrite(on_disk.data(), 1, on_disk.size(), file_) == on_disk.size() &&
-        std::fflush(file_) == 0)
-        return true;
-    shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
-                        "Error while writing to disk file.");
-    return false;
-}
-
-bool Upload::run() {
-    send_list_command();
-    std::string carried;
-    for (;;) {
-        if (abort_requested()) return true;
-        std::string block = std::move(carried);
-        carried.clear();
-        const bool filled = collect(block);
-        if (aborted_) return true;
-        if (protocol_ == Handling::VavuvoProtocol) {
-            if (block.empty()) return true;
-            if (!append(block)) return false;
-            continue;
-        }
-        BlockCut cut = cut_listing_block(block, filled);
-        if (!cut.written.empty() && !append(cut.written)) return false;
-        if (cut.ends) return true;
-        carried = std::move(cut.carried);
-        if (filled || protocol_ != Handling::ZemoProtocol) continue;
-        const std::optional<std::string> address = ask_next_address();
-        if (!address) return true;
-        serial::comm_send_wait_reply('L');
-        send_waiting_each(*address);
-        serial::comm_send_wait_reply(uint8_t(kCarriageReturn));
-    }
-}
 
 // Codes 1 and 3: the listing turned back into source; a file that cannot be
 // converted is said and stays as uploaded.
@@ -150,69 +83,34 @@ void convert_listing(Handling protocol, const std::string& name) {
 void shorten_listing(const std::string& name) {
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(name, error);
-    if (!error && size >= kListingTail)
-        std::filesystem::resize_file(name, size - kListingTail, error);
+    if (!error && size >= link::kListingTail)
+        std::filesystem::resize_file(name, size - link::kListingTail, error);
 }
 
-// The end of an upload whose file was written and closed: the message, the
-// interrupt, and the conversion or shortening by hardware code.
-int finish_upload(const Upload& upload, Handling protocol, const std::string& name,
-                  kit::Window* progress, kit::Window* utility) {
-    if (!upload.received()) {
+// The end of an upload whose file was written and closed: the message and
+// the conversion or shortening by hardware code.
+void finish_upload(const link::UploadResult& upload, Handling protocol, const std::string& name) {
+    if (!upload.received) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
                             "Upload timeout (no data read)");
-        serial::comm_send_wait_reply(kInterrupt);
-    } else {
-        if (upload.aborted()) {
-            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
-                                "Upload Aborted.");
-            serial::comm_send_byte(kInterrupt);
-        } else {
-            shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
-                                "Upload completed");
-            serial::comm_send_wait_reply(kInterrupt);
-        }
-        if (protocol == Handling::VavuvoProtocol)
-            shorten_listing(name);
-        else
-            convert_listing(protocol, name);
+        return;
     }
-    kit::window_close(progress);
-    kit::window_close(utility);
-    return 0;
+    // A line that went away has been said by the port; what came stays as it came.
+    if (upload.outcome == link::Outcome::kLineError) return;
+    shell::show_message(
+        shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
+        upload.outcome == link::Outcome::kAborted ? "Upload Aborted." : "Upload completed");
+    if (protocol == Handling::VavuvoProtocol)
+        shorten_listing(name);
+    else
+        convert_listing(protocol, name);
 }
 
 }  // namespace
 
-BlockCut cut_listing_block(std::string_view block, bool filled) {
-    BlockCut cut;
-    if (block.empty()) {
-        cut.ends = true;
-        return cut;
-    }
-    const size_t last = block.rfind(kLineFeed);
-    if (filled) {
-        if (last == std::string_view::npos) {
-            cut.written = block;
-            return cut;
-        }
-        cut.written = block.substr(0, last + 1);
-        cut.carried = block.substr(last + 1);
-        return cut;
-    }
-    const size_t second = last == std::string_view::npos || last == 0
-                              ? std::string_view::npos
-                              : block.rfind(kLineFeed, last - 1);
-    if (second == std::string_view::npos || second == 0) {
-        cut.ends = true;
-        return cut;
-    }
-    cut.written = block.substr(0, second + 1);
-    return cut;
-}
-
-std::optional<std::string> ask_next_address() {
+std::optional<std::string> ask_next_address(std::string_view suggested) {
     char field[4] = "   ";
+    suggested.copy(field, std::min<size_t>(suggested.size(), 3));
     kit::Window* window = kit::window_open(2, 1, 4, 78, "");
     kit::window_clear(window);
     kit::window_print(window, 0, 2,
@@ -255,21 +153,21 @@ int upload_program() {
     }
     kit::Window* progress =
         open_progress_window(" Uploading ", name, " Press ESCAPE to Abort the Upload ");
-    serial::comm_flush_input();
 
-    Upload upload(availability.handling, file);
-    const bool written = upload.run();
+    UploadWindows windows(file);
+    const link::UploadResult upload =
+        link::upload_program(serial::comm_line(), hardware::hardware_code(), windows);
+    serial::comm_check_line();
     // A write that fails only when the file is closed is a write error too.
-    if (std::fclose(file) != 0 && written)
+    const bool closed = std::fclose(file) == 0;
+    if (!closed && !windows.write_failed())
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
                             "Error while writing to disk file.");
-    else if (written)
-        return finish_upload(upload, availability.handling, name, progress, utility);
-    // The controller is still told to stop listing, as after every list command.
-    serial::comm_send_byte(kInterrupt);
+    const bool written = closed && !windows.write_failed();
+    if (written) finish_upload(upload, availability.handling, name);
     kit::window_close(progress);
     kit::window_close(utility);
-    return kEarlyExit;
+    return written ? 0 : kEarlyExit;
 }
 
 uint16_t run_upload_menu(kit::Menu& upload_menu) {

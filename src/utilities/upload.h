@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/program_transfer.h"
 #include "utilities/drive_parameters.h"
 
 namespace tolmar::kit {
@@ -19,25 +20,9 @@ struct Menu;
 
 namespace tolmar::utilities {
 
-constexpr size_t kUploadBlockSize = 500;
-
-// What a block of a command-language listing (codes 1 and 3) leaves: the
-// text to append to the file, the partial line carried into the next block,
-// and whether the upload ends here.
-struct BlockCut {
-    std::string written;
-    std::string carried;
-    bool ends = false;
-};
-
-// Cuts a block (CRs already removed). A block that ended because the line
-// went quiet loses its last line (the controller's closing line) and what
-// follows its last LF; with fewer than two LFs, or the second-to-last LF as
-// its first byte, nothing is written and the upload ends. A block that
-// filled up before the controller paused keeps every complete line and
-// carries its partial line on (a full block without any LF is written
-// whole). An empty block ends the upload.
-BlockCut cut_listing_block(std::string_view block, bool filled);
+using link::BlockCut;
+using link::cut_listing_block;
+using link::kUploadBlockSize;
 
 // Runs the Upload Menu; returns what run_menu returns.
 uint16_t run_upload_menu(kit::Menu& upload_menu);
@@ -55,8 +40,9 @@ uint16_t upload_menu_action(kit::Menu& menu, ConfigurationFileName& file);
 // otherwise 0. A file whose write failed is neither converted nor shortened.
 int upload_program();
 
-// The NEXT ADDRESS prompt of the 8120/8140 upload: the three characters of
-// the field as they stand, or nothing for ESC or a blank field.
-std::optional<std::string> ask_next_address();
+// The NEXT ADDRESS prompt of the 8120/8140 upload, its field holding the
+// suggested address at first (the one the controller named): the three
+// characters of the field as they stand, or nothing for ESC or a blank field.
+std::optional<std::string> ask_next_address(std::string_view suggested = "");
 
 }  // namespace tolmar::utilities

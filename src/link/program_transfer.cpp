@@ -1,0 +1,332 @@
+// The program download and upload jobs. One Transfer holds the state of
+// one job: its line, its observer, and what stopped it.
+#include "link/program_transfer.h"
+
+#include "hardware/table/availability.h"
+#include "platform/clock.h"
+
+namespace tolmar::link {
+
+namespace {
+
+using hardware::Handling;
+
+constexpr uint8_t kInterrupt = 0x03;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint16_t kEchoSeconds = 3;
+constexpr uint16_t kQuietSeconds = 2;
+
+// Shows the bytes received so far, until none waits or a 0x00 was taken;
+// from_device also reads what the device holds, else only what the last
+// wait brought in.
+void show_pending(Line& line, Observer& observer, bool from_device) {
+    while (const std::optional<uint8_t> byte = from_device ? line.read_byte() : line.take_byte()) {
+        observer.show(*byte);
+        if (*byte == 0) return;
+    }
+}
+
+class Transfer {
+  public:
+    Transfer(Line& line, Observer& observer) : line_(line), observer_(observer) {}
+
+    bool stopped() const { return aborted_ || silent_ || line_.lost(); }
+    // Asks the observer, once a stop is not already decided.
+    bool abort_requested() {
+        if (!stopped() && observer_.abort_requested()) aborted_ = true;
+        return stopped();
+    }
+    void abort() { aborted_ = true; }
+    bool aborted() const { return aborted_; }
+    // How the job ended: the line's loss first, then silence, then an abort.
+    JobResult result() const {
+        JobResult result;
+        if (line_.lost()) {
+            result.outcome = Outcome::kLineError;
+            result.reason = line_.loss()->reason;
+        } else if (silent_) {
+            result.outcome = Outcome::kSilent;
+            result.reason = "the controller did not answer";
+        } else if (aborted_) {
+            result.outcome = Outcome::kAborted;
+        }
+        return result;
+    }
+
+    // An echo that does not come makes the transfer silent.
+    void send_show_echo(uint8_t byte) {
+        if (!link::send_show_echo(line_, byte, observer_)) silent_ = !line_.lost();
+    }
+    void echo_each(std::string_view bytes) {
+        for (char byte : bytes)
+            if (!stopped()) send_show_echo(uint8_t(byte));
+    }
+
+    Line& line() { return line_; }
+    Observer& observer() { return observer_; }
+
+  private:
+    Line& line_;
+    Observer& observer_;
+    bool aborted_ = false;
+    bool silent_ = false;
+};
+
+// The program's bytes, each after the abort question; LF goes out as CR.
+// after_line runs after each line's CR, after_byte after every byte.
+template <class AfterByte>
+void send_program(Transfer& transfer, std::string_view program, size_t& done,
+                  AfterByte after_byte) {
+    for (char c : program) {
+        if (transfer.abort_requested()) return;
+        const uint8_t byte = uint8_t(c);
+        transfer.send_show_echo(byte == kLineFeed ? kCarriageReturn : byte);
+        if (transfer.stopped()) return;
+        transfer.observer().progress(++done, program.size());
+        after_byte(byte);
+    }
+}
+
+// Program entry of codes 1 and 3 ends with ESC CR, whatever stopped the program.
+void end_program_entry(Line& line) {
+    line.send_wait_reply(kEscape);
+    line.send_wait_reply(kCarriageReturn);
+}
+
+DownloadResult finished(const Transfer& transfer, size_t done) {
+    DownloadResult result;
+    static_cast<JobResult&>(result) = transfer.result();
+    result.done = done;
+    return result;
+}
+
+}  // namespace
+
+bool send_show_echo(Line& line, uint8_t byte, Observer& observer) {
+    show_pending(line, observer, true);
+    line.send(byte);
+    int16_t echo = line.receive(kEchoSeconds);
+    if (echo == 0) return false;
+    observer.show(uint8_t(echo));
+    if (echo == kCarriageReturn && (echo = line.receive(kEchoSeconds)) != 0)
+        observer.show(uint8_t(echo));
+    show_pending(line, observer, false);
+    return true;
+}
+
+DownloadResult download_program(Line& line, int16_t code, std::string_view program,
+                                Observer& observer) {
+    const hardware::Availability availability =
+        hardware::availability(hardware::Utility::DownloadProgram, code);
+    if (availability.handling == Handling::Refused) {
+        DownloadResult refused;
+        refused.outcome = Outcome::kRefused;
+        refused.reason = availability.text;
+        return refused;
+    }
+    Transfer transfer(line, observer);
+    size_t done = 0;
+    line.flush_input();
+    switch (availability.handling) {
+        case Handling::VavuvoProtocol:
+            line.send(kInterrupt);
+            line.send(kInterrupt);
+            if (observer.clear_memory()) line.send_wait_reply_each("new\r");
+            observer.sending();
+            line.flush_input();
+            send_program(transfer, program, done, [](uint8_t) {});
+            break;
+        case Handling::Code1Protocol:
+            observer.sending();
+            transfer.echo_each("AC\r");
+            platform::clock_sleep_ms(kLongPauseMs);
+            transfer.echo_each("e\r");
+            platform::clock_sleep_ms(kLongPauseMs);
+            send_program(transfer, program, done, [](uint8_t) {
+                platform::clock_sleep_ms(kShortPauseMs);
+                platform::clock_sleep_ms(kLongPauseMs);
+            });
+            end_program_entry(line);
+            break;
+        case Handling::ZemoProtocol:
+            observer.sending();
+            transfer.echo_each("A1\r");
+            platform::clock_wait_ticks(kLineTicks);
+            transfer.echo_each("e\r");
+            platform::clock_wait_ticks(kLineTicks);
+            send_program(transfer, program, done, [](uint8_t byte) {
+                if (byte == kLineFeed) platform::clock_wait_ticks(kLineTicks);
+            });
+            end_program_entry(line);
+            break;
+        default:
+            break;
+    }
+    platform::clock_wait_ticks(kLineTicks);
+    return finished(transfer, done);
+}
+
+BlockCut cut_listing_block(std::string_view block, bool filled) {
+    BlockCut cut;
+    if (block.empty()) {
+        cut.ends = true;
+        return cut;
+    }
+    const size_t last = block.rfind(kLineFeed);
+    if (filled) {
+        if (last == std::string_view::npos) {
+            cut.written = block;
+            return cut;
+        }
+        cut.written = block.substr(0, last + 1);
+        cut.carried = block.substr(last + 1);
+        return cut;
+    }
+    const size_t second = last == std::string_view::npos || last == 0
+                              ? std::string_view::npos
+                              : block.rfind(kLineFeed, last - 1);
+    if (second == std::string_view::npos || second == 0) {
+        cut.ends = true;
+        return cut;
+    }
+    cut.written = block.substr(0, second + 1);
+    return cut;
+}
+
+std::string next_address_named(std::string_view block) {
+    constexpr std::string_view kClosing = "NEXT ";
+    const size_t at = block.rfind(kClosing);
+    if (at == std::string_view::npos) return "";
+    const std::string_view address = block.substr(at + kClosing.size(), 3);
+    if (address.size() != 3) return "";
+    for (char c : address)
+        if (c < '0' || c > '9') return "";
+    return std::string(address);
+}
+
+namespace {
+
+class Upload {
+  public:
+    Upload(Transfer& transfer, Handling protocol) : transfer_(transfer), protocol_(protocol) {}
+
+    // The list command, then blocks until the listing ends or the transfer stops.
+    void run(std::string& listing);
+    bool received() const { return received_; }
+
+  private:
+    void send_list_command();
+    // Bytes until the block is full or the line was quiet for 2 seconds;
+    // true when it filled up.
+    bool collect(std::string& block);
+    bool keep(std::string_view text, std::string& listing) {
+        if (!transfer_.observer().take_block(text)) {
+            transfer_.abort();
+            return false;
+        }
+        listing += text;
+        return true;
+    }
+
+    Transfer& transfer_;
+    Handling protocol_;
+    bool received_ = false;
+    size_t count_ = 0;
+};
+
+void Upload::send_list_command() {
+    Line& line = transfer_.line();
+    if (protocol_ == Handling::VavuvoProtocol) {
+        line.flush_input();
+        line.send_wait_reply_each("list\r");
+        line.receive(kQuietSeconds);
+        line.flush_input();
+    } else {
+        line.send_wait_reply_each("L\r");
+    }
+}
+
+bool Upload::collect(std::string& block) {
+    while (block.size() < kUploadBlockSize) {
+        if (transfer_.abort_requested()) return false;
+        const int16_t byte = transfer_.line().receive(kQuietSeconds);
+        if (byte == 0) return false;
+        received_ = true;
+        transfer_.observer().show(uint8_t(byte));
+        transfer_.observer().progress(++count_, 0);
+        if (byte != kCarriageReturn) block += char(byte);
+    }
+    return true;
+}
+
+void Upload::run(std::string& listing) {
+    send_list_command();
+    Line& line = transfer_.line();
+    std::string carried;
+    while (!transfer_.abort_requested()) {
+        std::string block = std::move(carried);
+        carried.clear();
+        const bool filled = collect(block);
+        if (transfer_.stopped()) return;
+        if (protocol_ == Handling::VavuvoProtocol) {
+            if (block.empty() || !keep(block, listing)) return;
+            continue;
+        }
+        BlockCut cut = cut_listing_block(block, filled);
+        if (!cut.written.empty() && !keep(cut.written, listing)) return;
+        if (cut.ends) return;
+        carried = std::move(cut.carried);
+        if (filled || protocol_ != Handling::ZemoProtocol) continue;
+        const std::optional<std::string> address =
+            transfer_.observer().next_address(next_address_named(block));
+        if (!address) return;
+        line.send_wait_reply('L');
+        line.send_wait_reply_each(*address);
+        line.send_wait_reply(kCarriageReturn);
+    }
+}
+
+}  // namespace
+
+UploadResult upload_program(Line& line, int16_t code, Observer& observer) {
+    UploadResult result;
+    const hardware::Availability availability =
+        hardware::availability(hardware::Utility::UploadProgram, code);
+    if (availability.handling == Handling::Refused) {
+        result.outcome = Outcome::kRefused;
+        result.reason = availability.text;
+        return result;
+    }
+    Transfer transfer(line, observer);
+    Upload upload(transfer, availability.handling);
+    line.flush_input();
+    upload.run(result.listing);
+    // The controller is told to stop listing after every list command.
+    if (upload.received() && transfer.aborted())
+        line.send(kInterrupt);
+    else
+        line.send_wait_reply(kInterrupt);
+    std::string listing = std::move(result.listing);
+    static_cast<JobResult&>(result) = transfer.result();
+    result.listing = std::move(listing);
+    result.received = upload.received();
+    if (result.completed() && !result.received) {
+        result.outcome = Outcome::kSilent;
+        result.reason = "no data read";
+    }
+    return result;
+}
+
+std::string listing_on_disk(std::string_view listing) {
+    std::string on_disk;
+    on_disk.reserve(listing.size() + listing.size() / 16);
+    for (char byte : listing) {
+        if (byte == kLineFeed) on_disk += char(kCarriageReturn);
+        on_disk += byte;
+    }
+    return on_disk;
+}
+
+}  // namespace tolmar::link
