@@ -25,8 +25,12 @@ std::optional<LineError> Line::open(const std::string& device,
     if (fd_ >= 0 && device != device_) close();
     device_ = device;
     std::string reason;
-    if (fd_ < 0 && (fd_ = platform::serial_device_open(device, reason)) < 0)
-        return LineError{device, reason};
+    if (fd_ < 0) {
+        if ((fd_ = platform::serial_device_open(device, reason)) < 0)
+            return LineError{device, reason};
+        termios found{};
+        if (tcgetattr(fd_, &found) == 0) found_ = found;
+    }
     if (!platform::serial_device_program(fd_, settings, reason)) {
         close();
         return LineError{device, reason};
@@ -35,8 +39,9 @@ std::optional<LineError> Line::open(const std::string& device,
 }
 
 void Line::close() {
-    platform::serial_device_close(fd_);
+    platform::serial_device_close(fd_, found_ ? &*found_ : nullptr);
     fd_ = -1;
+    found_.reset();
 }
 
 std::optional<LineError> Line::take_loss() {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <termios.h>
+
 #include "link/receive_ring.h"
 #include "platform/serial_device.h"
 
@@ -39,8 +41,9 @@ class Line {
     // first.
     std::optional<LineError> open(const std::string& device,
                                   const platform::LineSettings& settings);
-    // Gives the device back: queued output gets the time it needs (a
-    // second at most). Bytes in the ring stay.
+    // Gives the device back as it was found: queued output gets the time it
+    // needs (a second at most), then the settings it had before the line
+    // opened it are put back. Bytes in the ring stay.
     void close();
     bool is_open() const { return fd_ >= 0; }
     // The device last opened, open or not.
@@ -90,6 +93,7 @@ class Line {
 
     int fd_ = -1;
     std::string device_;
+    std::optional<termios> found_;  // the device's settings before it was opened
     ReceiveRing ring_;
     std::optional<LineError> loss_;
     Tap tap_;

@@ -258,9 +258,10 @@ bool serial_device_program(int fd, const LineSettings& settings, std::string& re
     return true;
 }
 
-void serial_device_close(int fd) {
+void serial_device_close(int fd, const termios* restore) {
     if (fd < 0) return;
     drain_then_flush(fd);
+    if (restore) tcsetattr(fd, TCSANOW, restore);
     ioctl(fd, TIOCNXCL);
     close(fd);
 }

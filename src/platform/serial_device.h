@@ -48,9 +48,10 @@ inline bool serial_device_program(int fd, uint8_t line_parameters, std::string& 
 }
 
 // Gives the line back: output still queued gets the time it needs at the
-// line's rate (a second at most), the rest is dropped, then the lock goes
-// and the descriptor is closed.
-void serial_device_close(int fd);
+// line's rate (a second at most), the rest is dropped, the settings of
+// restore (when given) are put back, then the lock goes and the descriptor
+// is closed.
+void serial_device_close(int fd, const termios* restore = nullptr);
 
 // Sends one byte, waiting without limit until the device takes it. Returns
 // false with the reason when the device failed or went away.
