@@ -73,7 +73,9 @@ class SendQueue {
         while (!pieces_.empty() && next_us_ <= now) {
             Piece& piece = pieces_.front();
             if (piece.bytes.empty()) {
-                next_us_ = now + int64_t(piece.quiet_ms_after) * 1000;
+                // Counted from when the line went free, not from when the
+                // loop woke, so that a late wake-up delays no later byte.
+                next_us_ += int64_t(piece.quiet_ms_after) * 1000;
                 pieces_.pop_front();
                 continue;
             }
