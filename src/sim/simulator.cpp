@@ -56,7 +56,10 @@ int device_baud(int device_fd) {
 // Bytes waiting to be sent, with the time before which the next may not go.
 class SendQueue {
   public:
-    void add(std::vector<Piece>& pieces) {
+    // Pieces to send after those waiting; on an idle line the first byte
+    // may go at now (microseconds since start).
+    void add(std::vector<Piece>& pieces, int64_t now) {
+        if (pieces_.empty()) next_us_ = std::max(next_us_, now);
         for (Piece& piece : pieces)
             pieces_.push_back(std::move(piece));
     }
@@ -68,7 +71,7 @@ class SendQueue {
     // the interval is 0, else one byte each interval. Returns false when the
     // line had no room; on a line that fails, what waits is dropped.
     bool send_due(int fd, int64_t now, int64_t interval_us, LineLog& log) {
-        // After a quiet spell the line is free at once, with no credit saved up.
+        // A late wake-up catches up by one byte at most: the next goes at once.
         next_us_ = std::max(next_us_, now - interval_us);
         while (!pieces_.empty() && next_us_ <= now) {
             Piece& piece = pieces_.front();
@@ -196,14 +199,14 @@ int run_simulator(const SimulatorOptions& options) {
         if (watched[1].revents & POLLIN) {
             uint8_t bytes[256];
             const ssize_t count = read(line.controller_fd(), bytes, sizeof bytes);
-            const int64_t read_ms = elapsed_us() / 1000;
+            const int64_t read_us = elapsed_us();
             for (ssize_t i = 0; i < count; ++i) {
                 log.received(std::string_view(reinterpret_cast<const char*>(bytes + i), 1),
-                             read_ms);
+                             read_us / 1000);
                 Output out;
-                controller.receive(bytes[i], read_ms, out);
+                controller.receive(bytes[i], read_us / 1000, out);
                 if (out.drop_waiting) queue.clear();
-                queue.add(out.pieces);
+                queue.add(out.pieces, read_us);
             }
         }
         if (watched[1].revents & POLLOUT) line_full = false;
