@@ -161,8 +161,10 @@ int run_simulator(const SimulatorOptions& options) {
         if (!queue.empty()) {
             const int baud = options.pace.mode == Pace::Mode::kAuto ? device_baud(line.device_fd())
                                                                     : options.pace.baud;
-            const int64_t interval_us =
-                options.pace.mode == Pace::Mode::kNone ? 0 : int64_t(kBitsPerByte) * 1000000 / baud;
+            // A byte's time rounded up: the output is never faster than the line.
+            const int64_t interval_us = options.pace.mode == Pace::Mode::kNone
+                                            ? 0
+                                            : (int64_t(kBitsPerByte) * 1000000 + baud - 1) / baud;
             line_full = !queue.send_due(line.controller_fd(), now, interval_us, log);
         }
         if (const std::optional<int64_t> deadline = controller.deadline();
