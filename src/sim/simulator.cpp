@@ -91,7 +91,7 @@ class SendQueue {
                 pieces_.clear();
                 return true;
             }
-            log.sent(std::string_view(piece.bytes).substr(0, size_t(written)), now / 1000);
+            log.sent(std::string_view(piece.bytes).substr(0, size_t(written)), now);
             piece.bytes.erase(0, size_t(written));
             next_us_ += interval_us * written;
         }
@@ -170,10 +170,10 @@ int run_simulator(const SimulatorOptions& options) {
         if (const std::optional<int64_t> deadline = controller.deadline();
             deadline && *deadline <= now_ms)
             controller.reach_deadline(now_ms);
-        if (log.run_open() && log.run_end_ms() <= now_ms) log.end_run();
+        if (log.run_open() && log.run_end_us() <= now) log.end_run();
 
         // The earliest of the times to wake, in microseconds since start;
-        // the controller's deadline and the log's are whole milliseconds.
+        // the controller's deadline is a whole millisecond.
         int64_t wake_us = -1;
         const auto wake_at = [&](int64_t at_us) {
             wake_us = wake_us < 0 ? at_us : std::min(wake_us, at_us);
@@ -181,7 +181,7 @@ int run_simulator(const SimulatorOptions& options) {
         if (!queue.empty() && !line_full) wake_at(queue.next_us());
         if (const std::optional<int64_t> deadline = controller.deadline())
             wake_at(*deadline * 1000);
-        if (log.run_open()) wake_at(log.run_end_ms() * 1000);
+        if (log.run_open()) wake_at(log.run_end_us());
         // Counted from the clock read just before the wait, so that the time
         // spent above does not delay the next byte.
         timespec wait{};
@@ -204,7 +204,7 @@ int run_simulator(const SimulatorOptions& options) {
             const int64_t read_us = elapsed_us();
             for (ssize_t i = 0; i < count; ++i) {
                 log.received(std::string_view(reinterpret_cast<const char*>(bytes + i), 1),
-                             read_us / 1000);
+                             read_us);
                 Output out;
                 controller.receive(bytes[i], read_us / 1000, out);
                 if (out.drop_waiting) queue.clear();

@@ -317,7 +317,7 @@ TEST(SimulatorLog, HoldsOneLinePerRunWithTimeDirectionAndBytes) {
     std::getline(lines, first);
     std::getline(lines, second);
     std::getline(lines, rest);
-    const std::regex form(R"(\d+\.\d{3} (recv|sent)( [0-9A-F]{2})+ \|.*\|)");
+    const std::regex form(R"(\d+\.\d{6} (recv|sent)( [0-9A-F]{2})+ \|.*\|)");
     EXPECT_TRUE(std::regex_match(first, form)) << first;
     EXPECT_TRUE(std::regex_match(second, form)) << second;
     EXPECT_NE(first.find(" recv 2F 31 0D |/1.|"), std::string::npos) << first;
