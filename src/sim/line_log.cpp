@@ -17,33 +17,33 @@ bool LineLog::open(const std::string& path) {
     return file_ != nullptr;
 }
 
-void LineLog::received(std::string_view bytes, int64_t now_ms) {
-    add(false, bytes, now_ms);
+void LineLog::received(std::string_view bytes, int64_t now_us) {
+    add(false, bytes, now_us);
 }
 
-void LineLog::sent(std::string_view bytes, int64_t now_ms) {
-    add(true, bytes, now_ms);
+void LineLog::sent(std::string_view bytes, int64_t now_us) {
+    add(true, bytes, now_us);
 }
 
-void LineLog::add(bool sent, std::string_view bytes, int64_t now_ms) {
+void LineLog::add(bool sent, std::string_view bytes, int64_t now_us) {
     if (!file_) return;
     for (char byte : bytes) {
         if (!run_.empty() &&
-            (sent != run_sent_ || now_ms >= last_ms_ + kRunGapMs || run_.size() >= kRunBytes))
+            (sent != run_sent_ || now_us >= run_end_us() || run_.size() >= kRunBytes))
             end_run();
         if (run_.empty()) {
             run_sent_ = sent;
-            run_start_ms_ = now_ms;
+            run_start_us_ = now_us;
         }
         run_ += byte;
-        last_ms_ = now_ms;
+        last_us_ = now_us;
     }
 }
 
 void LineLog::end_run() {
     if (!file_ || run_.empty()) return;
-    std::fprintf(file_, "%lld.%03lld %s", static_cast<long long>(run_start_ms_ / 1000),
-                 static_cast<long long>(run_start_ms_ % 1000), run_sent_ ? "sent" : "recv");
+    std::fprintf(file_, "%lld.%06lld %s", static_cast<long long>(run_start_us_ / 1000000),
+                 static_cast<long long>(run_start_us_ % 1000000), run_sent_ ? "sent" : "recv");
     std::string text;
     for (char c : run_) {
         std::fprintf(file_, " %02X", unsigned(static_cast<unsigned char>(c)));

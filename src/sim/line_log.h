@@ -1,6 +1,7 @@
 // The simulator's log of the line: one text line per run of bytes in one
-// direction, with the seconds since start, "recv" or "sent", the bytes in
-// hexadecimal and, between bars, as text with "." for what is not printable.
+// direction, with the seconds since start to the microsecond (0.412013),
+// "recv" or "sent", the bytes in hexadecimal and, between bars, as text
+// with "." for what is not printable.
 #pragma once
 
 #include <cstdint>
@@ -20,26 +21,26 @@ class LineLog {
 
     // Creates or truncates the file; false (with errno set) when it cannot.
     bool open(const std::string& path);
-    // Bytes received or sent at the time (milliseconds since start). A run
+    // Bytes received or sent at the time (microseconds since start). A run
     // ends when the direction changes, after kRunGapMs without a byte, or at
     // 16 bytes.
-    void received(std::string_view bytes, int64_t now_ms);
-    void sent(std::string_view bytes, int64_t now_ms);
+    void received(std::string_view bytes, int64_t now_us);
+    void sent(std::string_view bytes, int64_t now_us);
     // Writes the run that is open, so that the file holds everything so far.
     void end_run();
     // When the open run ends by itself, if one is open.
     bool run_open() const { return !run_.empty(); }
-    int64_t run_end_ms() const { return last_ms_ + kRunGapMs; }
+    int64_t run_end_us() const { return last_us_ + kRunGapMs * 1000; }
 
     static constexpr int64_t kRunGapMs = 100;
 
   private:
-    void add(bool sent, std::string_view bytes, int64_t now_ms);
+    void add(bool sent, std::string_view bytes, int64_t now_us);
 
     std::FILE* file_ = nullptr;
     bool run_sent_ = false;
-    int64_t run_start_ms_ = 0;
-    int64_t last_ms_ = 0;
+    int64_t run_start_us_ = 0;
+    int64_t last_us_ = 0;
     std::string run_;
 };
 

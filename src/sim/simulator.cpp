@@ -1,12 +1,13 @@
 // One poll loop: the controller's side of the line, a signal descriptor for
-// the stop signals, and time-outs for the next byte to send, the
-// controller's own deadline and the log's open run. Nothing spins.
+// the stop signals, and time-outs to the microsecond for the next byte to
+// send, the controller's own deadline and the log's open run. Nothing spins.
 #include "sim/simulator.h"
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +56,10 @@ int device_baud(int device_fd) {
 // Bytes waiting to be sent, with the time before which the next may not go.
 class SendQueue {
   public:
-    void add(std::vector<Piece>& pieces) {
+    // Pieces to send after those waiting; on an idle line the first byte
+    // may go at now (microseconds since start).
+    void add(std::vector<Piece>& pieces, int64_t now) {
+        if (pieces_.empty()) next_us_ = std::max(next_us_, now);
         for (Piece& piece : pieces)
             pieces_.push_back(std::move(piece));
     }
@@ -63,16 +67,18 @@ class SendQueue {
     bool empty() const { return pieces_.empty(); }
     int64_t next_us() const { return next_us_; }
 
-    // Sends what is due at now: everything when the interval is 0, else one
-    // byte each interval. Returns false when the line had no room; on a
-    // line that fails, what waits is dropped.
-    bool send_due(int fd, int64_t now, int64_t interval_us, LineLog& log, int64_t start_us) {
-        // After a quiet spell the line is free at once, with no credit saved up.
+    // Sends what is due at now (microseconds since start): everything when
+    // the interval is 0, else one byte each interval. Returns false when the
+    // line had no room; on a line that fails, what waits is dropped.
+    bool send_due(int fd, int64_t now, int64_t interval_us, LineLog& log) {
+        // A late wake-up catches up by one byte at most: the next goes at once.
         next_us_ = std::max(next_us_, now - interval_us);
         while (!pieces_.empty() && next_us_ <= now) {
             Piece& piece = pieces_.front();
             if (piece.bytes.empty()) {
-                next_us_ = now + int64_t(piece.quiet_ms_after) * 1000;
+                // Counted from when the line went free, not from when the
+                // loop woke, so that a late wake-up delays no later byte.
+                next_us_ += int64_t(piece.quiet_ms_after) * 1000;
                 pieces_.pop_front();
                 continue;
             }
@@ -85,8 +91,7 @@ class SendQueue {
                 pieces_.clear();
                 return true;
             }
-            log.sent(std::string_view(piece.bytes).substr(0, size_t(written)),
-                     (now - start_us) / 1000);
+            log.sent(std::string_view(piece.bytes).substr(0, size_t(written)), now);
             piece.bytes.erase(0, size_t(written));
             next_us_ += interval_us * written;
         }
@@ -148,34 +153,47 @@ int run_simulator(const SimulatorOptions& options) {
     Controller controller(options.kind);
     SendQueue queue;
     const int64_t start_us = now_us();
+    const auto elapsed_us = [&] { return now_us() - start_us; };
     bool line_full = false;  // the last write found no room: wait until there is
     for (;;) {
-        const int64_t now = now_us();
-        const int64_t now_ms = (now - start_us) / 1000;
+        const int64_t now = elapsed_us();
+        const int64_t now_ms = now / 1000;
         if (!queue.empty()) {
             const int baud = options.pace.mode == Pace::Mode::kAuto ? device_baud(line.device_fd())
                                                                     : options.pace.baud;
-            const int64_t interval_us =
-                options.pace.mode == Pace::Mode::kNone ? 0 : int64_t(kBitsPerByte) * 1000000 / baud;
-            line_full = !queue.send_due(line.controller_fd(), now, interval_us, log, start_us);
+            // A byte's time rounded up: the output is never faster than the line.
+            const int64_t interval_us = options.pace.mode == Pace::Mode::kNone
+                                            ? 0
+                                            : (int64_t(kBitsPerByte) * 1000000 + baud - 1) / baud;
+            line_full = !queue.send_due(line.controller_fd(), now, interval_us, log);
         }
         if (const std::optional<int64_t> deadline = controller.deadline();
             deadline && *deadline <= now_ms)
             controller.reach_deadline(now_ms);
-        if (log.run_open() && log.run_end_ms() <= now_ms) log.end_run();
+        if (log.run_open() && log.run_end_us() <= now) log.end_run();
 
-        int64_t wait_ms = -1;
-        const auto wait_until = [&](int64_t at_ms) {
-            const int64_t ms = std::max<int64_t>(0, at_ms - now_ms);
-            wait_ms = wait_ms < 0 ? ms : std::min(wait_ms, ms);
+        // The earliest of the times to wake, in microseconds since start;
+        // the controller's deadline is a whole millisecond.
+        int64_t wake_us = -1;
+        const auto wake_at = [&](int64_t at_us) {
+            wake_us = wake_us < 0 ? at_us : std::min(wake_us, at_us);
         };
-        if (!queue.empty() && !line_full) wait_until((queue.next_us() - start_us + 999) / 1000);
-        if (const std::optional<int64_t> deadline = controller.deadline()) wait_until(*deadline);
-        if (log.run_open()) wait_until(log.run_end_ms());
+        if (!queue.empty() && !line_full) wake_at(queue.next_us());
+        if (const std::optional<int64_t> deadline = controller.deadline())
+            wake_at(*deadline * 1000);
+        if (log.run_open()) wake_at(log.run_end_us());
+        // Counted from the clock read just before the wait, so that the time
+        // spent above does not delay the next byte.
+        timespec wait{};
+        if (wake_us >= 0) {
+            const int64_t us = std::max<int64_t>(0, wake_us - elapsed_us());
+            wait.tv_sec = time_t(us / 1000000);
+            wait.tv_nsec = long(us % 1000000 * 1000);
+        }
 
         pollfd watched[2] = {{stops, POLLIN, 0},
                              {line.controller_fd(), short(POLLIN | (line_full ? POLLOUT : 0)), 0}};
-        if (poll(watched, 2, int(wait_ms)) < 0 && errno != EINTR) {
+        if (ppoll(watched, 2, wake_us < 0 ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
             std::fprintf(stderr, "tolmar-sim: %s\n", std::strerror(errno));
             return 1;
         }
@@ -183,14 +201,14 @@ int run_simulator(const SimulatorOptions& options) {
         if (watched[1].revents & POLLIN) {
             uint8_t bytes[256];
             const ssize_t count = read(line.controller_fd(), bytes, sizeof bytes);
-            const int64_t read_ms = (now_us() - start_us) / 1000;
+            const int64_t read_us = elapsed_us();
             for (ssize_t i = 0; i < count; ++i) {
                 log.received(std::string_view(reinterpret_cast<const char*>(bytes + i), 1),
-                             read_ms);
+                             read_us);
                 Output out;
-                controller.receive(bytes[i], read_ms, out);
+                controller.receive(bytes[i], read_us / 1000, out);
                 if (out.drop_waiting) queue.clear();
-                queue.add(out.pieces);
+                queue.add(out.pieces, read_us);
             }
         }
         if (watched[1].revents & POLLOUT) line_full = false;

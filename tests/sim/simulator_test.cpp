@@ -258,6 +258,47 @@ TEST(SimulatorPace, AutoSendsAtTheRateTheLineIsProgrammedFor) {
     EXPECT_LT(took, std::chrono::milliseconds(900));
 }
 
+// At 9600 baud a byte takes 1.042 ms on the line: 200 bytes typed at once
+// are echoed that far apart, as the times in the log show (a wait rounded to
+// whole milliseconds sends them 2 ms apart).
+TEST(SimulatorPace, FixedRateSpacesEchoedBytesByTheirTimeOnTheLine) {
+    ScratchFolder folder(ScratchFolder::kEmpty);
+    const std::string log = folder.file("sim.log");
+    const std::string typed(200, 'a');
+    {
+        SimulatedController sim({"--kind", "tx", "--pace", "9600", "--log", log});
+        ASSERT_TRUE(sim.started()) << sim.error();
+        LineEnd line(sim.device_path());
+        line.send(typed);
+        EXPECT_EQ(line.receive(typed.size(), kAnswerMs), typed);
+        EXPECT_EQ(sim.stop(), 0);
+    }
+    // A line's time is its first byte's: from the first sent line to the
+    // last, the bytes before the last line went out.
+    std::istringstream lines(folder.read("sim.log"));
+    double first = -1, last = 0;
+    size_t before_last = 0, in_last = 0;
+    for (std::string text; std::getline(lines, text);) {
+        std::istringstream fields(text);
+        double seconds = 0;
+        std::string direction, hex;
+        fields >> seconds >> direction;
+        if (direction != "sent") continue;
+        if (first < 0) first = seconds;
+        before_last += in_last;
+        last = seconds;
+        in_last = 0;
+        while (fields >> hex && hex[0] != '|')
+            ++in_last;
+    }
+    ASSERT_EQ(before_last + in_last, typed.size()) << folder.read("sim.log");
+    const double ms_per_byte = (last - first) * 1000 / double(before_last);
+    // Loose bounds, for a loaded machine: never faster than the line, and
+    // well below 2 ms.
+    EXPECT_GT(ms_per_byte, 1.0) << folder.read("sim.log");
+    EXPECT_LT(ms_per_byte, 1.6) << folder.read("sim.log");
+}
+
 // The device stays as it was while the toolkit closes it and opens it again.
 TEST(SimulatorLine, KeepsItsStateWhileTheDeviceIsClosed) {
     SimulatedController sim({"--kind", "tx", "--pace", "none"});
@@ -317,7 +358,7 @@ TEST(SimulatorLog, HoldsOneLinePerRunWithTimeDirectionAndBytes) {
     std::getline(lines, first);
     std::getline(lines, second);
     std::getline(lines, rest);
-    const std::regex form(R"(\d+\.\d{3} (recv|sent)( [0-9A-F]{2})+ \|.*\|)");
+    const std::regex form(R"(\d+\.\d{6} (recv|sent)( [0-9A-F]{2})+ \|.*\|)");
     EXPECT_TRUE(std::regex_match(first, form)) << first;
     EXPECT_TRUE(std::regex_match(second, form)) << second;
     EXPECT_NE(first.find(" recv 2F 31 0D |/1.|"), std::string::npos) << first;
