@@ -18,12 +18,14 @@
 #include <cstring>
 #include <deque>
 
+#include "link/line_log.h"
 #include "sim/controller.h"
 #include "sim/device_link.h"
-#include "sim/line_log.h"
 
 namespace tolmar::sim {
 namespace {
+
+using link::LineLog;
 
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kSlowestBaud = 50;

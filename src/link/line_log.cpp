@@ -1,6 +1,6 @@
-#include "sim/line_log.h"
+#include "link/line_log.h"
 
-namespace tolmar::sim {
+namespace tolmar::link {
 namespace {
 
 constexpr size_t kRunBytes = 16;
@@ -54,4 +54,4 @@ void LineLog::end_run() {
     run_.clear();
 }
 
-}  // namespace tolmar::sim
+}  // namespace tolmar::link

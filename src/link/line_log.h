@@ -1,7 +1,7 @@
-// The simulator's log of the line: one text line per run of bytes in one
-// direction, with the seconds since start to the microsecond (0.412013),
-// "recv" or "sent", the bytes in hexadecimal and, between bars, as text
-// with "." for what is not printable.
+// The log of a line, as the simulator and tolmar-xfer write it: one text
+// line per run of bytes in one direction, with the seconds since start to
+// the microsecond (0.412013), "recv" or "sent", the bytes in hexadecimal
+// and, between bars, as text with "." for what is not printable.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolmar::sim {
+namespace tolmar::link {
 
 class LineLog {
   public:
@@ -44,4 +44,4 @@ class LineLog {
     std::string run_;
 };
 
-}  // namespace tolmar::sim
+}  // namespace tolmar::link
