@@ -108,8 +108,7 @@ TEST_F(UploadCapture, ZemoListingConvertsBackToTheSourceWithLabels) {
     stored.resize(kept + 1);
     ASSERT_TRUE(platform::file_write_text("MOVE.UPL", stored));
 
-    zemo::ProgramImage work;
-    ASSERT_TRUE(zemo::convert_listing_code3("MOVE.UPL", work).converted);
+    ASSERT_TRUE(zemo::convert_listing_code3("MOVE.UPL").converted);
     EXPECT_EQ(folder_.read("MOVE.UPL"), ":L000  C1\r\n       O-5\r\n       J:L000 3\r\n");
 }
 

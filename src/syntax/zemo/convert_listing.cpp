@@ -1,127 +1,104 @@
-// The two conversions of uploaded listings, with the line and target tables
-// of the code 3 conversion that give jump targets their labels. Each call
-// makes its own conversion state; only the image is the caller's.
+// The two conversions of uploaded listings. The code 3 conversion builds
+// its text without labels and notes where each goes, so that every label
+// is written once all jump targets are known, at whatever length.
 #include "syntax/zemo/convert_listing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
-#include "syntax/front_end.h"
 #include "syntax/zemo/keywords.h"
-#include "syntax/zemo/program_image.h"
 #include "syntax/zemo/scanner.h"
 
 namespace tolmar::zemo {
 namespace {
 
-// One read takes at most 79 characters, line feed included; a longer line
-// is read in pieces, each converted as a line.
-constexpr size_t kInputLineSize = 80;
+// One read of the listing takes at most 79 characters, line feed included.
+constexpr size_t kPieceSize = 79;
 
-constexpr std::string_view kLinePlaceholder = "       ";  // a label and two blanks
-constexpr std::string_view kTargetPlaceholder = "     ";  // a label
+constexpr std::string_view kUnlabelledLine = "       ";  // as wide as a label and two blanks
+constexpr std::string_view kAfterLabel = "  ";
 
-struct LineEntry {
-    int32_t address;  // the program address the listing gave the line
-    size_t position;  // of its placeholder in the image
-};
-
-struct TargetEntry {
-    int32_t address;  // the jump's target
-    size_t position;  // of its placeholder in the image
-    char name[8];     // ":L" and three digits
-};
-
-// Every entry is recorded once its placeholder is in the image, and each
-// entry's line takes at least eight image characters with its line feed,
-// so the image bounds both tables.
-constexpr size_t kMaxEntries = kImageSize / 8;
-
-// One conversion: the image it writes into, the scanner, and the tables.
-struct Conversion {
-    explicit Conversion(ProgramImage& work) : image(work) {}
-    ProgramImage& image;
-    Scanner scanner;
-    LineEntry lines[kMaxEntries];
-    size_t line_count = 0;
-    TargetEntry targets[kMaxEntries];
-    size_t target_count = 0;
-    int label_number = 0;
-    bool too_long = false;  // the converted text did not fit the image
-};
-
-constexpr ConversionResult failed(std::string_view message) {
-    return {false, message};
-}
-
-// Appends to the image; false, and nothing more is appended, once the
-// converted text no longer fits.
-bool append(Conversion& conversion, std::string_view text) {
-    if (conversion.too_long) return false;
-    conversion.too_long = !zemo_append(conversion.image, text);
-    return !conversion.too_long;
-}
-
-std::span<const TargetEntry> targets(const Conversion& conversion) {
-    return std::span(conversion.targets, conversion.target_count);
-}
-
-const TargetEntry* target_of_address(const Conversion& conversion, int32_t address) {
-    for (const TargetEntry& target : targets(conversion))
-        if (target.address == address) return &target;
-    return nullptr;
-}
-
-// A jump's numeric target: a placeholder for its label, and the label of
-// an earlier jump to the same address or the next new one.
-void jump_target(Conversion& conversion) {
-    const size_t position = zemo_image_position(conversion.image);
-    if (!append(conversion, kTargetPlaceholder)) return;
-    TargetEntry& target = conversion.targets[conversion.target_count];
-    target.address = zemo_token(conversion.scanner).code;
-    target.position = position;
-    if (const TargetEntry* earlier = target_of_address(conversion, target.address)) {
-        std::memcpy(target.name, earlier->name, sizeof target.name);
-    } else {
-        std::snprintf(target.name, sizeof target.name, ":L%03d", conversion.label_number++);
+// Calls convert_line with each piece of the listing as a line: without its
+// line feed, and up to a NUL.
+template <typename ConvertLine>
+void for_each_piece(std::string_view listing, ConvertLine convert_line) {
+    while (!listing.empty()) {
+        size_t size = std::min(listing.size(), kPieceSize);
+        const size_t line_feed = listing.substr(0, size).find('\n');
+        if (line_feed != std::string_view::npos) size = line_feed + 1;
+        const std::string_view piece = listing.substr(0, size);
+        convert_line(piece.substr(0, piece.find_first_of(std::string_view("\n\0", 2))));
+        listing.remove_prefix(size);
     }
-    ++conversion.target_count;
+}
+
+// Where a label goes: in front of a line that began with an address, or in
+// place of a jump's numeric target.
+struct LabelPlace {
+    size_t position;  // in the text without labels
+    int32_t address;
+    bool in_jump;
+};
+
+// One code 3 conversion: the scanner, the text without labels, the places
+// of the labels and the label of each jump target.
+struct Code3Conversion {
+    Scanner scanner;
+    std::string text;
+    std::vector<LabelPlace> places;
+    std::unordered_map<int32_t, std::string> labels;  // by target address
+};
+
+std::string label_name(size_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, ":L%03zu", number);
+    return name;
+}
+
+// A jump's numeric target: the place of its label, and the next new label
+// when no earlier jump had the address.
+void jump_target(Code3Conversion& conversion) {
+    const int32_t address = zemo_token(conversion.scanner).code;
+    conversion.places.push_back({conversion.text.size(), address, true});
+    if (!conversion.labels.contains(address))
+        conversion.labels.emplace(address, label_name(conversion.labels.size()));
 }
 
 // operand = [sign] token: scans it and appends it, its sign kept
-void operand(Conversion& conversion) {
+void operand(Code3Conversion& conversion) {
     zemo_next_token(conversion.scanner);
     if (zemo_at_sign(conversion.scanner)) {
-        append(conversion, zemo_token(conversion.scanner).text);
+        conversion.text += zemo_token(conversion.scanner).text;
         zemo_next_token(conversion.scanner);
     }
     if (!zemo_at_end_of_line(conversion.scanner))
-        append(conversion, zemo_token(conversion.scanner).text);
+        conversion.text += zemo_token(conversion.scanner).text;
 }
 
 // statement = command [operands]: the command and its operands, a jump's
-// numeric target as a label placeholder
-void statement(Conversion& conversion) {
+// numeric target as the place of its label
+void statement(Code3Conversion& conversion) {
     const int32_t command = zemo_token(conversion.scanner).code;
-    append(conversion, zemo_token(conversion.scanner).text);
+    conversion.text += zemo_token(conversion.scanner).text;
     switch (command) {
         case kCodeG:
         case kCodeJ:
         case kCodeU:
             zemo_next_token(conversion.scanner);
             if (zemo_token(conversion.scanner).kind == kNumber) jump_target(conversion);
-            append(conversion, " ");
+            conversion.text += ' ';
             if (!zemo_at_end_of_line(conversion.scanner)) operand(conversion);
             break;
         case kCodeH:
         case kCodeCaret:
             operand(conversion);
-            append(conversion, " ");
+            conversion.text += ' ';
             if (!zemo_at_end_of_line(conversion.scanner)) operand(conversion);
             break;
         case kCodeK:
@@ -134,74 +111,78 @@ void statement(Conversion& conversion) {
 }
 
 // listing_line = [address] token [statement] ...: a line that begins with
-// its address gets a label placeholder; what follows the statement is
+// its address gets the place of a label; what follows the statement is
 // dropped; an empty line is dropped whole.
-void convert_code3_line(Conversion& conversion, std::string_view line) {
+void convert_code3_line(Code3Conversion& conversion, std::string_view line) {
     zemo_load_line(conversion.scanner, (std::string(line) + "\n").c_str());
     if (zemo_at_end_of_line(conversion.scanner)) return;
-    if (zemo_token(conversion.scanner).kind == kNumber) {
-        const size_t position = zemo_image_position(conversion.image);
-        if (!append(conversion, kLinePlaceholder)) return;
-        conversion.lines[conversion.line_count++] = {zemo_token(conversion.scanner).code, position};
-    }
+    if (zemo_token(conversion.scanner).kind == kNumber)
+        conversion.places.push_back(
+            {conversion.text.size(), zemo_token(conversion.scanner).code, false});
     zemo_next_token(conversion.scanner);
     if (zemo_at_command(conversion.scanner)) statement(conversion);
-    append(conversion, "\n");
+    conversion.text += '\n';
 }
 
-void convert_code1_line(Conversion& conversion, std::string_view line) {
-    const size_t b = line.find('B');
-    if (b == std::string_view::npos) return;
-    append(conversion, line.substr(b));
-    append(conversion, "\n");
+// The text with each label in its places: in the jumps, and in front of
+// the lines that have its address.
+std::string with_labels(const Code3Conversion& conversion) {
+    std::string source;
+    source.reserve(conversion.text.size() + conversion.places.size() * kUnlabelledLine.size());
+    size_t from = 0;
+    for (const LabelPlace& place : conversion.places) {
+        source.append(conversion.text, from, place.position - from);
+        from = place.position;
+        const auto label = conversion.labels.find(place.address);
+        if (label == conversion.labels.end()) {
+            source += kUnlabelledLine;
+            continue;
+        }
+        source += label->second;
+        if (!place.in_jump) source += kAfterLabel;
+    }
+    source.append(conversion.text, from);
+    return source;
 }
 
-// Writes each target's label over its placeholders: in the jumps, and in
-// front of the line that has its address.
-void fill_in_labels(Conversion& conversion) {
-    for (const TargetEntry& target : targets(conversion))
-        zemo_image_write_at(conversion.image, target.position, target.name);
-    for (const LineEntry& line : std::span(conversion.lines, conversion.line_count))
-        if (const TargetEntry* target = target_of_address(conversion, line.address))
-            zemo_image_write_at(conversion.image, line.position, target->name);
+constexpr ConversionResult failed(std::string_view message) {
+    return {false, message};
 }
 
-// Converts the file's lines, each without its line feed, into the image;
-// the message when the file cannot be read or its conversion does not fit.
-ConversionResult read_into_image(Conversion& conversion, const std::string& name,
-                                 void (*convert_line)(Conversion&, std::string_view)) {
-    zemo_image_clear(conversion.image);
-    platform::TextReader reader;
-    if (!reader.open(name)) return failed("Error Reading File Uploaded.");
-    for (char line[kInputLineSize];
-         !conversion.too_long && syntax::read_line_piece(reader, line, sizeof line);)
-        convert_line(conversion, std::string_view(line, std::strcspn(line, "\n")));
-    reader.close();
-    if (conversion.too_long) return failed("Converted Program too long; File left as Uploaded.");
-    zemo_image_terminate(conversion.image);
+ConversionResult convert_file(const std::string& name,
+                              std::string (*convert)(std::string_view listing)) {
+    std::string listing;
+    if (!platform::file_read_text(name, listing)) return failed("Error Reading File Uploaded.");
+    if (!platform::file_write_text(name, convert(listing)))
+        return failed("Error Writing Converted File.");
     return {true, ""};
-}
-
-ConversionResult write_image_over(const Conversion& conversion, const std::string& name) {
-    if (platform::file_write_text(name, zemo_image_text(conversion.image))) return {true, ""};
-    return failed("Error Writing Converted File.");
 }
 
 }  // namespace
 
-ConversionResult convert_listing_code3(const std::string& name, ProgramImage& work) {
-    const auto state = std::make_unique<Conversion>(work);
-    const ConversionResult read = read_into_image(*state, name, convert_code3_line);
-    if (!read.converted) return read;
-    fill_in_labels(*state);
-    return write_image_over(*state, name);
+std::string convert_code3_listing(std::string_view listing) {
+    Code3Conversion conversion;
+    for_each_piece(listing, [&](std::string_view line) { convert_code3_line(conversion, line); });
+    return with_labels(conversion);
 }
 
-ConversionResult convert_listing_code1(const std::string& name, ProgramImage& work) {
-    const auto state = std::make_unique<Conversion>(work);
-    const ConversionResult read = read_into_image(*state, name, convert_code1_line);
-    if (!read.converted) return read;
-    return write_image_over(*state, name);
+std::string convert_code1_listing(std::string_view listing) {
+    std::string source;
+    for_each_piece(listing, [&](std::string_view line) {
+        const size_t b = line.find('B');
+        if (b == std::string_view::npos) return;
+        source += line.substr(b);
+        source += '\n';
+    });
+    return source;
+}
+
+ConversionResult convert_listing_code3(const std::string& name) {
+    return convert_file(name, convert_code3_listing);
+}
+
+ConversionResult convert_listing_code1(const std::string& name) {
+    return convert_file(name, convert_code1_listing);
 }
 
 }  // namespace tolmar::zemo

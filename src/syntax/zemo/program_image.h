@@ -1,7 +1,6 @@
 // The program image: the 1000-character text that the ZEMO checker builds
 // from a program (commands and operands, labels resolved to addresses) and
-// that the 8120/8140 download sends. The conversion of uploaded listings
-// uses it as its work buffer.
+// that the 8120/8140 download sends.
 #pragma once
 
 #include <cstddef>
