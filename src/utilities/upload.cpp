@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "hardware/hardware.h"
@@ -70,10 +69,9 @@ class UploadWindows : public link::Observer {
 // Codes 1 and 3: the listing turned back into source; a file that cannot be
 // converted is said and stays as uploaded.
 void convert_listing(Handling protocol, const std::string& name) {
-    auto image = std::make_unique<zemo::ProgramImage>();
     const zemo::ConversionResult result = protocol == Handling::Code1Protocol
-                                              ? zemo::convert_listing_code1(name, *image)
-                                              : zemo::convert_listing_code3(name, *image);
+                                              ? zemo::convert_listing_code1(name)
+                                              : zemo::convert_listing_code3(name);
     if (!result.converted && !result.message.empty())
         shell::show_message(shell::kDefaultRow, shell::kCentred, zemo::kConversionErrorTitle,
                             result.message);

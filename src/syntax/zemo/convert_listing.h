@@ -46,12 +46,4 @@ struct ConversionResult {
 ConversionResult convert_listing_code3(const std::string& name);
 ConversionResult convert_listing_code1(const std::string& name);
 
-// The forms the upload still calls; the image is not used.
-inline ConversionResult convert_listing_code3(const std::string& name, ProgramImage&) {
-    return convert_listing_code3(name);
-}
-inline ConversionResult convert_listing_code1(const std::string& name, ProgramImage&) {
-    return convert_listing_code1(name);
-}
-
 }  // namespace tolmar::zemo
