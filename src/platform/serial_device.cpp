@@ -150,7 +150,10 @@ int bits_per_second(speed_t speed) {
 // Gives queued output the time it needs to leave at the line's rate (at
 // most a second), so that a byte being sent is not cut off, then drops
 // whatever is still queued either way; a dead far end can never hold us.
-void drain_then_flush(int fd) {
+// Output the device has handed on is dropped only when asked (a
+// pseudo-terminal hands on at once, and dropping there loses bytes the far
+// end has not read yet).
+void drain_then_flush(int fd, bool handed_on_too) {
     int queued = 0;
     termios now{};
     if (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && tcgetattr(fd, &now) == 0) {
@@ -158,7 +161,10 @@ void drain_then_flush(int fd) {
             long(queued) * kBitsPerCharacter * 1000 / bits_per_second(cfgetospeed(&now));
         poll(nullptr, 0, int(std::min<long>(ms + 1, kLongestDrainMs)));
     }
-    tcflush(fd, TCIOFLUSH);
+    if (!handed_on_too && ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0)
+        tcflush(fd, TCIFLUSH);
+    else
+        tcflush(fd, TCIOFLUSH);
 }
 
 }  // namespace
@@ -236,7 +242,7 @@ bool serial_device_program(int fd, const LineSettings& settings, std::string& re
         reason = std::strerror(errno);
         return false;
     }
-    drain_then_flush(fd);
+    drain_then_flush(fd, true);
     const termios asked = serial_line_request(current, settings);
     // tcsetattr succeeds when any part of the request was applied, and the
     // C library turns dropped framing into EINVAL: only the read-back tells
@@ -260,7 +266,7 @@ bool serial_device_program(int fd, const LineSettings& settings, std::string& re
 
 void serial_device_close(int fd, const termios* restore) {
     if (fd < 0) return;
-    drain_then_flush(fd);
+    drain_then_flush(fd, false);
     if (restore) tcsetattr(fd, TCSANOW, restore);
     ioctl(fd, TIOCNXCL);
     close(fd);
