@@ -44,7 +44,8 @@ int64_t real_ms_since_midnight() {
 bool poll_readable(int fd, int64_t ms) {
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, int(std::min<int64_t>(ms, INT_MAX)));
-    return ready > 0 && (watched.revents & POLLIN);
+    // A hung-up or failed descriptor counts as readable: the read says why.
+    return ready > 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 }  // namespace
