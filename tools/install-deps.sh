@@ -9,6 +9,8 @@ set -e
 # glib for its pkg-config file) and the console fonts serve the profile graph.
 packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord clang"
 packages="$packages libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
+# nlohmann-json3-dev writes tolmar-xfer's JSON results.
+packages="$packages nlohmann-json3-dev"
 packages="$packages man-db groff-base dpkg-dev debootstrap"
 missing=""
 for p in $packages; do

@@ -4,6 +4,7 @@
 
 #include "hardware/table/availability.h"
 #include "platform/clock.h"
+#include "syntax/zemo/convert_listing.h"
 
 namespace tolmar::link {
 
@@ -327,6 +328,29 @@ std::string listing_on_disk(std::string_view listing) {
         on_disk += byte;
     }
     return on_disk;
+}
+
+FinishedListing finish_listing(int16_t code, std::string_view listing) {
+    FinishedListing finished;
+    switch (hardware::availability(hardware::Utility::UploadProgram, code).handling) {
+        case Handling::VavuvoProtocol:
+            finished.on_disk = listing_on_disk(listing);
+            if (finished.on_disk.size() >= kListingTail)
+                finished.on_disk.resize(finished.on_disk.size() - kListingTail);
+            break;
+        case Handling::Code1Protocol:
+            finished.on_disk = listing_on_disk(
+                zemo::convert_code1_listing(listing.substr(0, listing.find('\x1a'))));
+            break;
+        case Handling::ZemoProtocol:
+            finished.on_disk = listing_on_disk(
+                zemo::convert_code3_listing(listing.substr(0, listing.find('\x1a'))));
+            break;
+        default:
+            finished.on_disk = listing_on_disk(listing);
+            break;
+    }
+    return finished;
 }
 
 }  // namespace tolmar::link

@@ -88,4 +88,13 @@ UploadResult upload_program(Line& line, int16_t code, Observer& observer);
 
 // A listing as a text-mode file holds it: each LF as CR LF.
 std::string listing_on_disk(std::string_view listing);
+// The file of a finished upload, as the Upload Menu leaves it: codes 2 and
+// 5 lose the last 4 bytes on disk (the controller's "OK" line; a shorter
+// file stays as it is), codes 1 and 3 are turned back into source (of the
+// listing up to a Ctrl-Z, as a text-mode read of the file would give it).
+struct FinishedListing {
+    std::string on_disk;
+};
+FinishedListing finish_listing(int16_t code, std::string_view listing);
+
 }  // namespace tolmar::link

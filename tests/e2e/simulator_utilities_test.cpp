@@ -5,14 +5,14 @@
 // left compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "support/run_tool.h"
 #include "support/simulated_controller.h"
 #include "support/toolkit_test.h"
+#include "support/transfer_cases.h"
 
 namespace tolmar::testing {
 namespace {
@@ -35,19 +35,7 @@ class SimulatorUtilities : public ToolkitTest {
     }
     std::string log_path() const { return folder_.file("sim.log"); }
     // Every byte the simulator received, in order, from its log.
-    std::string received() const {
-        std::ifstream log(log_path());
-        std::string bytes;
-        for (std::string line; std::getline(log, line);) {
-            std::istringstream fields(line);
-            std::string seconds, direction, hex;
-            fields >> seconds >> direction;
-            if (direction != "recv") continue;
-            while (fields >> hex && hex[0] != '|')
-                bytes += char(std::stoi(hex, nullptr, 16));
-        }
-        return bytes;
-    }
+    std::string received() const { return bytes_in_log(log_path()); }
     bool received_ends_with(const std::string& tail) const { return received().ends_with(tail); }
     void checks_clean(int code, const std::string& name) {
         const ToolRun run =
@@ -57,56 +45,59 @@ class SimulatorUtilities : public ToolkitTest {
 };
 
 TEST_F(SimulatorUtilities, TxProgramGoesDownComesBackAndChecksClean) {
-    folder_.write("PROG.BAS", "10 PRINT \"A\", INT1\r\n20 END\r\n");
-    start_with("tx", 2, "TX100/TX400       0");
-    transfer('d', 'd', "PROG.BAS");
+    const ProgramCase& c = program_case("tx");
+    folder_.write(c.file, c.program);
+    start_with(c.kind, c.code, c.controller_text);
+    transfer('d', 'd', c.file);
     wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
-    term_.send_text("y");
+    term_.send_text(c.clear_memory ? "y" : "n");
     confirm(" The Download is Completed ! ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(received(), "\x03\x03new\r10 PRINT \"A\", INT1\r20 END\r");
+    EXPECT_EQ(received(), c.downloaded);
 
-    transfer('u', 'u', "BACK.BAS");
+    transfer('u', 'u', c.back_file);
     confirm("Upload completed");
     wait_for(" Main Menu ");
     EXPECT_TRUE(term_.wait_until([&] { return received_ends_with("list\r\x03"); }, kWaitMs))
         << received();
-    EXPECT_EQ(folder_.read("BACK.BAS"), "10 PRINT \"A\" , INT1 \r\n20 END \r\n");
-    checks_clean(2, "PROG.BAS");
-    checks_clean(2, "BACK.BAS");
+    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
+    checks_clean(c.code, c.file);
+    checks_clean(c.code, c.back_file);
 }
 
 TEST_F(SimulatorUtilities, ZemoProgramGoesDownComesBackWithLabelsAndChecksClean) {
-    folder_.write("MOVE.PRG", ":TOP C 1\nK\nJ :TOP\n");
-    start_with("8120", 3, "8120/8140 Series  1");
-    transfer('d', 'd', "MOVE.PRG");
+    const ProgramCase& c = program_case("8120");
+    folder_.write(c.file, c.program);
+    start_with(c.kind, c.code, c.controller_text);
+    transfer('d', 'd', c.file);
     confirm("No Syntax Error(s) were Detected.");
     confirm(" The Download is Completed ! ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(received(), "A1\re\rC1\rK\rJ000\r\x1b\r");
+    EXPECT_EQ(received(), c.downloaded);
 
-    transfer('u', 'u', "BACK.PRG");
+    transfer('u', 'u', c.back_file);
     wait_long("NEXT ADDRESS:");
     term_.send_key(VTERM_KEY_ESCAPE);
     confirm("Upload completed");
     wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read("BACK.PRG"), ":L000  C1\r\n       K\r\n       J:L000 \r\n");
-    checks_clean(3, "MOVE.PRG");
-    checks_clean(3, "BACK.PRG");
+    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
+    checks_clean(c.code, c.file);
+    checks_clean(c.code, c.back_file);
 }
 
 TEST_F(SimulatorUtilities, Code1ProgramGoesDownAndComesBackWithoutItsClosingLine) {
-    folder_.write("PROG.TXT", "B100\r\nB200 X\r\n");
-    start_with("8300", 1, "8300 Series       2");
-    transfer('d', 'd', "PROG.TXT");
+    const ProgramCase& c = program_case("8300");
+    folder_.write(c.file, c.program);
+    start_with(c.kind, c.code, c.controller_text);
+    transfer('d', 'd', c.file);
     confirm(" The Download is Completed ! ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(received(), "AC\re\rB100\rB200 X\r\x1b\r");
+    EXPECT_EQ(received(), c.downloaded);
 
-    transfer('u', 'u', "BACK.TXT");
+    transfer('u', 'u', c.back_file);
     confirm("Upload completed");
     wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read("BACK.TXT"), "B100\r\nB200 X\r\n");
+    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
 }
 
 TEST_F(SimulatorUtilities, SavedParametersOfThe8610AreItsNineteen) {
@@ -122,16 +113,16 @@ TEST_F(SimulatorUtilities, SavedParametersOfThe8610AreItsNineteen) {
     }
     wait_for(" Main Menu ");
     const std::string saved = folder_.read("DRIVE.PRM");
-    EXPECT_TRUE(saved.starts_with("ACCEL.RATE = 100\r\nCYCLE.COUNT = 1\r\n")) << saved;
+    EXPECT_TRUE(saved.starts_with(kSavedParametersStart)) << saved;
     EXPECT_TRUE(saved.ends_with("\r\n")) << saved;
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 19) << saved;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), kSavedParameterCount) << saved;
     EXPECT_NE(saved.find("\r\nSTEPSIZE = "), std::string::npos) << saved;
-    EXPECT_TRUE(received().starts_with("\x03\x03PRINT ACCEL.RATE\rPRINT CYCLE.COUNT\r"));
+    EXPECT_TRUE(received().starts_with(kSaveStartsWith));
 }
 
 TEST_F(SimulatorUtilities, RestoredParametersAnswerInTheTerminal) {
     folder_.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0xE3, 1));
-    folder_.write("SETUP.PRM", "ACCEL.RATE = 250\r\nCYCLE.COUNT = 3\r\n");
+    folder_.write("SETUP.PRM", kRestoredFile);
     start_with("tx", 2, "TX100/TX400       0");
     choose('d');
     wait_for(" Download Menu ");
@@ -140,8 +131,7 @@ TEST_F(SimulatorUtilities, RestoredParametersAnswerInTheTerminal) {
     term_.send_text("SETUP.PRM   ");
     term_.send_key(VTERM_KEY_ENTER);
     wait_for(" Main Menu ");
-    EXPECT_TRUE(term_.wait_until(
-        [&] { return received() == "ACCEL.RATE = 250\n\rCYCLE.COUNT = 3\n\r\r"; }, kWaitMs))
+    EXPECT_TRUE(term_.wait_until([&] { return received() == kRestoreSends; }, kWaitMs))
         << received();
 
     choose('t');

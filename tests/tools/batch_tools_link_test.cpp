@@ -35,7 +35,8 @@ TEST(BatchTools, NeedNoCursesLibrary) {
     const std::string ldd_program = on_path("ldd");
     ASSERT_FALSE(ldd_program.empty()) << "ldd is not on PATH";
     const Tool tools[] = {{"tolmar-check", TOLMAR_CHECK_BINARY},
-                          {"tolmar-profile", TOLMAR_PROFILE_BINARY}};
+                          {"tolmar-profile", TOLMAR_PROFILE_BINARY},
+                          {"tolmar-xfer", TOLMAR_XFER_BINARY}};
     for (const Tool& tool : tools) {
         const testing::ToolRun ldd = testing::run_tool(ldd_program, {tool.path});
         ASSERT_EQ(ldd.exit_code, 0) << tool.name << ": " << ldd.err;

@@ -1,0 +1,320 @@
+// tolmar-xfer run as a real process against the real controller simulator
+// (or a silent line): the program round trips of the menus' end-to-end
+// tests with the same bytes on the line and the same files, the drive
+// parameters and the profile, and the exit status and the files left by
+// every way a transfer can fail.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "profile/controller_format.h"
+#include "profile/model.h"
+#include "profile/profile_files.h"
+#include "support/run_tool.h"
+#include "support/scratch_folder.h"
+#include "support/simulated_controller.h"
+#include "support/transfer_cases.h"
+
+extern char** environ;
+
+namespace tolmar::testing {
+namespace {
+
+constexpr int kCompleted = 0;
+constexpr int kRefused = 1;
+constexpr int kLineFailed = 3;
+
+class TolmarXfer : public ::testing::Test {
+  protected:
+    ScratchFolder folder_;
+    std::unique_ptr<SimulatedController> sim_;
+
+    TolmarXfer() { folder_.enter(); }
+
+    // A simulator of the kind on the folder's link SIMCOM1, logging its line,
+    // and hard.cfg selecting its hardware.
+    void start_sim(const char* kind, int code, const char* controller_text,
+                   const std::string& pace = "none") {
+        folder_.write("hard.cfg", ScratchFolder::hardware_config(code, controller_text));
+        sim_ = std::make_unique<SimulatedController>(std::vector<std::string>{
+            "--kind", kind, "--link", link(), "--log", log_path(), "--pace", pace});
+        ASSERT_TRUE(sim_->started()) << sim_->error();
+    }
+    std::string link() const { return folder_.file("SIMCOM1"); }
+    std::string log_path() const { return folder_.file("sim.log"); }
+    std::string received() const { return bytes_in_log(log_path()); }
+
+    // tolmar-xfer on the simulator's line, with the arguments after --port.
+    ToolRun xfer(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--port", link()});
+        return run_tool(TOLMAR_XFER_BINARY, args);
+    }
+    // Waits in real time, 10 seconds at most, until the simulator's log
+    // holds what the test waits for.
+    template <class Condition>
+    static bool eventually(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    bool received_at_least(size_t count) const {
+        return eventually([&] { return received().size() >= count; });
+    }
+};
+
+class ProgramRoundTrip : public TolmarXfer, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramRoundTrip, GoesDownAndComesBackAsTheMenusLeaveIt) {
+    const ProgramCase& c = GetParam();
+    folder_.write(c.file, c.program);
+    start_sim(c.kind, c.code, c.controller_text);
+    std::vector<std::string> download{"download", c.file};
+    if (c.clear_memory) download.push_back("--clear-memory");
+    const ToolRun down = xfer(download);
+    ASSERT_EQ(down.exit_code, kCompleted) << down.err;
+    EXPECT_EQ(down.out, "");
+    EXPECT_EQ(received(), c.downloaded);
+
+    const ToolRun up = xfer({"upload", c.back_file});
+    ASSERT_EQ(up.exit_code, kCompleted) << up.err;
+    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
+
+    const ToolRun to_stdout = xfer({"--quiet", "upload", "-"});
+    EXPECT_EQ(to_stdout.exit_code, kCompleted) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, c.uploaded);
+
+    download.push_back("--verify");
+    const ToolRun verified = xfer(download);
+    EXPECT_EQ(verified.exit_code, kCompleted) << verified.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramRoundTrip, ::testing::ValuesIn(kProgramCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TolmarXfer, VerifyNamesTheFirstLineTheControllerHasOtherwise) {
+    const ProgramCase& c = program_case("tx");
+    folder_.write(c.file, c.program);
+    start_sim(c.kind, c.code, c.controller_text);
+    ASSERT_EQ(xfer({"download", "--clear-memory", c.file}).exit_code, kCompleted);
+    // Sent without clearing, the controller holds line 5 beside the new program.
+    folder_.write("MORE.BAS", "5 PRINT \"B\"\r\n");
+    const ToolRun run = xfer({"download", "--verify", "MORE.BAS"});
+    EXPECT_EQ(run.exit_code, kRefused);
+    EXPECT_NE(run.err.find("tolmar-xfer: MORE.BAS: the controller has a line 2 more"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(TolmarXfer, SavesAndRestoresDriveParameters) {
+    start_sim("8610", 5, "8610/8710 Series  3");
+    const ToolRun saved = xfer({"--json", "params-save", "DRIVE.PRM"});
+    ASSERT_EQ(saved.exit_code, kCompleted) << saved.err;
+    const std::string file = folder_.read("DRIVE.PRM");
+    EXPECT_TRUE(file.starts_with(kSavedParametersStart)) << file;
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), kSavedParameterCount);
+    EXPECT_TRUE(received().starts_with(kSaveStartsWith));
+    EXPECT_NE(saved.out.find("\"outcome\":\"completed\""), std::string::npos) << saved.out;
+    EXPECT_NE(saved.out.find("\"parameters\":{\"ACCEL.RATE\":\"100\",\"CYCLE.COUNT\":\"1\""),
+              std::string::npos)
+        << saved.out;
+
+    sim_.reset();
+    start_sim("tx", 2, "TX100/TX400       0");
+    folder_.write("SETUP.PRM", kRestoredFile);
+    const ToolRun restored = xfer({"params-restore", "SETUP.PRM"});
+    EXPECT_EQ(restored.exit_code, kCompleted) << restored.err;
+    EXPECT_EQ(received(), kRestoreSends);
+    const ToolRun answer = xfer({"send", "PRINT ACCEL.RATE"});
+    EXPECT_EQ(answer.exit_code, kCompleted) << answer.err;
+    EXPECT_EQ(answer.out, "250\n");
+}
+
+// A profile file made into its download records, and the record that the
+// controller refuses.
+class ProfileTransfer : public TolmarXfer {
+  protected:
+    ProfileTransfer() {
+        profile::PointList triangle;
+        for (profile::ProfilePoint point :
+             {profile::ProfilePoint{100, 258}, {349.5f, 20}, {599, 258}})
+            profile::append_point(triangle, point);
+        EXPECT_EQ(profile::save_profile_file("MOVE.BIN", parameters_, triangle),
+                  profile::ProfileFault::None);
+        records_ =
+            profile::download_records(parameters_, triangle, *profile::plot_rectangle(640, 350))
+                .records;
+    }
+    profile::ProfileParameters parameters_;
+    std::vector<std::string> records_;
+};
+
+TEST_F(ProfileTransfer, ABinGoesDownAsItsRecordsAndTheControllerReportsItsSize) {
+    start_sim("tx", 2, "TX100/TX400       0");
+    const ToolRun free_before = xfer({"free"});
+    EXPECT_EQ(free_before.exit_code, kCompleted) << free_before.err;
+    EXPECT_FALSE(free_before.out.empty());
+    const ToolRun sent = xfer({"profile-download", "MOVE.BIN"});
+    ASSERT_EQ(sent.exit_code, kCompleted) << sent.err;
+    std::string expected = "DLP\r";
+    for (const std::string& record : records_)
+        expected += record + "\n";
+    EXPECT_TRUE(eventually([&] { return received().ends_with(expected); })) << received();
+    const ToolRun size = xfer({"profile-size"});
+    EXPECT_EQ(size.exit_code, kCompleted) << size.err;
+    EXPECT_EQ(size.out, std::to_string(profile::profile_byte_count(parameters_.total_time)) + "\n");
+}
+
+TEST_F(ProfileTransfer, ARecordRefusedTwiceIsRefused) {
+    std::string text;
+    for (size_t i = 0; i < records_.size(); ++i)
+        text +=
+            (i == 1 ? records_[i].substr(0, records_[i].size() - 2) + "00" : records_[i]) + "\r\n";
+    folder_.write("BAD.DLD", text);
+    start_sim("tx", 2, "TX100/TX400       0");
+    const ToolRun run = xfer({"--json", "profile-download", "BAD.DLD"});
+    EXPECT_EQ(run.exit_code, kRefused);
+    EXPECT_NE(run.err.find("tolmar-xfer: BAD.DLD: a record was refused twice"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("\"outcome\":\"refused\""), std::string::npos) << run.out;
+}
+
+TEST_F(TolmarXfer, AProgramWithCheckErrorsSendsNothing) {
+    folder_.write("BAD.PRG", "C1\nQQ\n");
+    start_sim("8120", 3, "8120/8140 Series  1");
+    const ToolRun run = xfer({"download", "BAD.PRG"});
+    EXPECT_EQ(run.exit_code, kRefused);
+    EXPECT_NE(run.err.find("tolmar-xfer: BAD.PRG: There were 1 Syntax Errors(s)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(folder_.read("BAD.LST"), "");
+    EXPECT_EQ(received(), "");
+}
+
+TEST_F(TolmarXfer, ACodeWithoutTheJobIsRefusedWithNothingSent) {
+    start_sim("tx", 4, "TX100/TX400       0");
+    folder_.write("PROG.BAS", "10 END\r\n");
+    EXPECT_EQ(xfer({"download", "PROG.BAS"}).exit_code, kRefused);
+    EXPECT_EQ(xfer({"params-save", "DRIVE.PRM"}).exit_code, kRefused);
+    EXPECT_EQ(received(), "");
+}
+
+// The folder's COM1 is a line that nobody answers.
+TEST_F(TolmarXfer, ASilentLineIsALineFailureAndKeepsTheOldFile) {
+    folder_.write("hard.cfg", ScratchFolder::hardware_config(2, "TX100/TX400       0"));
+    folder_.write("PROG.BAS", "10 END\r\n");
+    folder_.write("DRIVE.PRM", "ACCEL.RATE = 7\r\n");
+    const ToolRun down = run_tool(TOLMAR_XFER_BINARY, {"--port", "COM1", "download", "PROG.BAS"});
+    EXPECT_EQ(down.exit_code, kLineFailed);
+    EXPECT_NE(down.err.find("the controller did not answer"), std::string::npos) << down.err;
+    const ToolRun save = run_tool(TOLMAR_XFER_BINARY, {"--quiet", "params-save", "DRIVE.PRM"});
+    EXPECT_EQ(save.exit_code, kLineFailed);
+    EXPECT_EQ(folder_.read("DRIVE.PRM"), "ACCEL.RATE = 7\r\n");
+}
+
+TEST_F(TolmarXfer, AMissingDeviceIsALineFailureNamingIt) {
+    folder_.write("PROG.BAS", "10 END\r\n");
+    const std::string device = folder_.file("no-line");
+    const ToolRun run = run_tool(TOLMAR_XFER_BINARY, {"--port", device, "download", "PROG.BAS"});
+    EXPECT_EQ(run.exit_code, kLineFailed);
+    EXPECT_EQ(run.err, "tolmar-xfer: " + device + ": no such device\n");
+}
+
+TEST_F(TolmarXfer, ASimulatorKilledMidDownloadIsALineFailure) {
+    std::string program;
+    for (int line = 10; line <= 400; line += 10)
+        program += std::to_string(line) + " PRINT \"STEP\", INT1\r\n";
+    folder_.write("LONG.BAS", program);
+    start_sim("tx", 2, "TX100/TX400       0", "1200");
+    std::thread killer([&] {
+        if (received_at_least(40)) sim_->stop();
+    });
+    const ToolRun run = xfer({"download", "LONG.BAS"});
+    killer.join();
+    EXPECT_EQ(run.exit_code, kLineFailed) << run.err;
+    EXPECT_NE(run.err.find("device disconnected"), std::string::npos) << run.err;
+}
+
+TEST_F(TolmarXfer, ASimulatorKilledMidUploadLeavesTheOldFile) {
+    // More than one 400-byte portion: the 8300 pauses 3.5 s after the first.
+    std::string program;
+    for (int i = 0; i < 60; ++i)
+        program += "B" + std::to_string(1000 + i) + "\r\n";
+    folder_.write("PROG.TXT", program);
+    folder_.write("BACK.TXT", "old\r\n");
+    start_sim("8300", 1, "8300 Series       2");
+    ASSERT_EQ(xfer({"download", "PROG.TXT"}).exit_code, kCompleted);
+    const size_t before = bytes_in_log(log_path(), "sent").size();
+    std::thread killer([&] {
+        eventually([&] {
+            return bytes_in_log(log_path(), "sent").find("MORE", before) != std::string::npos;
+        });
+        sim_->stop();
+    });
+    const ToolRun run = xfer({"upload", "BACK.TXT"});
+    killer.join();
+    EXPECT_EQ(run.exit_code, kLineFailed) << run.err;
+    EXPECT_EQ(folder_.read("BACK.TXT"), "old\r\n");
+}
+
+TEST_F(TolmarXfer, AnInterruptEndsTheControllersLineAndExits130) {
+    std::string program;
+    for (int line = 10; line <= 400; line += 10)
+        program += std::to_string(line) + " PRINT \"STEP\", INT1\r\n";
+    folder_.write("LONG.BAS", program);
+    start_sim("tx", 2, "TX100/TX400       0", "1200");
+    std::string port = link(), command = "download", file = "LONG.BAS";
+    std::string binary = TOLMAR_XFER_BINARY, option = "--port";
+    char* argv[] = {binary.data(),  option.data(), port.data(),
+                    command.data(), file.data(),   nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE(received_at_least(40));
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    EXPECT_TRUE(eventually([&] { return received().ends_with("\x03"); })) << received();
+}
+
+TEST_F(TolmarXfer, UsageErrorsNameTheirCause) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"fly"}, "unknown command 'fly'"},
+        {{"--baud=1234", "free"}, "invalid value for --baud: '1234'"},
+        {{"--parity", "mark", "free"}, "invalid value for --parity: 'mark'"},
+        {{"upload"}, "upload needs an argument"},
+        {{"free", "--verify"}, "option '--verify' is not one of free's"},
+        {{"upload", "--next-address", "1234", "X"}, "invalid value for --next-address: '1234'"},
+        {{"send", "A", "B"}, "unexpected argument 'B'"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = run_tool(TOLMAR_XFER_BINARY, c.args);
+        EXPECT_EQ(run.exit_code, 2) << c.reason;
+        EXPECT_TRUE(run.err.starts_with("usage: tolmar-xfer ")) << run.err;
+        EXPECT_NE(run.err.find(std::string("tolmar-xfer: ") + c.reason + "\n"), std::string::npos)
+            << run.err;
+    }
+    // "--" ends the options: the line may start with a dash.
+    const ToolRun dash =
+        run_tool(TOLMAR_XFER_BINARY, {"--port", folder_.file("none"), "send", "--", "-5"});
+    EXPECT_EQ(dash.exit_code, kLineFailed) << dash.err;
+}
+
+}  // namespace
+}  // namespace tolmar::testing
