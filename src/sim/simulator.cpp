@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
 #include <time.h>
@@ -130,6 +131,9 @@ std::optional<Pace> pace_of_text(std::string_view text) {
 
 int run_simulator(const SimulatorOptions& options) {
     signal(SIGPIPE, SIG_IGN);
+    // The kernel may let a timed wait run up to 50 us late by default, half
+    // a byte's time at 115200 baud: paced bytes must leave when they are due.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const int stops = signal_descriptor();
     DeviceLink line;
     std::string reason;
