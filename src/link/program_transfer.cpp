@@ -19,11 +19,11 @@ constexpr uint8_t kEscape = 0x1B;
 constexpr uint16_t kEchoSeconds = 3;
 constexpr uint16_t kQuietSeconds = 2;
 
-// Shows the bytes received so far, until none waits or a 0x00 was taken;
-// from_device also reads what the device holds, else only what the last
-// wait brought in.
-void show_pending(Line& line, Observer& observer, bool from_device) {
-    while (const std::optional<uint8_t> byte = from_device ? line.read_byte() : line.take_byte()) {
+// Shows the bytes already read from the line, until none waits or a 0x00
+// was taken. The device itself is not read: what it holds comes in with the
+// next echo, in the order it arrived, without a read of its own per byte.
+void show_pending(Line& line, Observer& observer) {
+    while (const std::optional<uint8_t> byte = line.take_byte()) {
         observer.show(*byte);
         if (*byte == 0) return;
     }
@@ -106,14 +106,14 @@ DownloadResult finished(const Transfer& transfer, size_t done) {
 }  // namespace
 
 bool send_show_echo(Line& line, uint8_t byte, Observer& observer) {
-    show_pending(line, observer, true);
+    show_pending(line, observer);
     line.send(byte);
     int16_t echo = line.receive(kEchoSeconds);
     if (echo == 0) return false;
     observer.show(uint8_t(echo));
     if (echo == kCarriageReturn && (echo = line.receive(kEchoSeconds)) != 0)
         observer.show(uint8_t(echo));
-    show_pending(line, observer, false);
+    show_pending(line, observer);
     return true;
 }
 

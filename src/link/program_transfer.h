@@ -27,9 +27,11 @@ constexpr size_t kUploadBlockSize = 500;
 // The Vavuvo DUVIR listing ends with "OK" CR LF on disk, which the upload takes off.
 constexpr size_t kListingTail = 4;
 
-// Shows what the controller sent so far, sends the byte and shows its echo
-// (a CR echo is followed by one more byte, the LF), waiting 3 seconds for
-// each, then shows what came with it. False when the echo did not come.
+// Shows what has been read from the line so far, sends the byte and shows
+// its echo (a CR echo is followed by one more byte, the LF), waiting 3
+// seconds for each, then shows what came with it. Bytes the controller
+// sent unasked since the last read come in first, and the first of them
+// counts as the echo. False when nothing came.
 bool send_show_echo(Line& line, uint8_t byte, Observer& observer);
 
 // Sends the program: for codes 1, 2 and 5 the file's text as read in text
