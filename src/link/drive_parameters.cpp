@@ -10,7 +10,6 @@ namespace tolmar::link {
 namespace {
 
 constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint16_t kAnswerQuietSeconds = 1;
 
 bool is_digit(char byte) {
