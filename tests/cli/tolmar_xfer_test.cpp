@@ -3,9 +3,12 @@
 // tests with the same bytes on the line and the same files, the drive
 // parameters and the profile, and the exit status and the files left by
 // every way a transfer can fail.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,18 @@ class TolmarXfer : public ::testing::Test {
     }
 };
 
+// The settings a device has now.
+termios line_settings(const std::string& device) {
+    termios settings{};
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0) << device;
+    if (fd >= 0) {
+        EXPECT_EQ(tcgetattr(fd, &settings), 0);
+        close(fd);
+    }
+    return settings;
+}
+
 class ProgramRoundTrip : public TolmarXfer, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(ProgramRoundTrip, GoesDownAndComesBackAsTheMenusLeaveIt) {
@@ -82,10 +97,15 @@ TEST_P(ProgramRoundTrip, GoesDownAndComesBackAsTheMenusLeaveIt) {
     start_sim(c.kind, c.code, c.controller_text);
     std::vector<std::string> download{"download", c.file};
     if (c.clear_memory) download.push_back("--clear-memory");
-    const ToolRun down = xfer(download);
+    std::vector<std::string> logged{"--log", "xfer.log", "--progress"};
+    logged.insert(logged.end(), download.begin(), download.end());
+    const ToolRun down = xfer(logged);
     ASSERT_EQ(down.exit_code, kCompleted) << down.err;
     EXPECT_EQ(down.out, "");
     EXPECT_EQ(received(), c.downloaded);
+    // Its own log of the line says the same, and the bar ended at 100 %.
+    EXPECT_EQ(bytes_in_log("xfer.log", "sent"), c.downloaded);
+    EXPECT_NE(down.err.find("100%"), std::string::npos) << down.err;
 
     const ToolRun up = xfer({"upload", c.back_file});
     ASSERT_EQ(up.exit_code, kCompleted) << up.err;
@@ -115,6 +135,28 @@ TEST_F(TolmarXfer, VerifyNamesTheFirstLineTheControllerHasOtherwise) {
     EXPECT_NE(run.err.find("tolmar-xfer: MORE.BAS: the controller has a line 2 more"),
               std::string::npos)
         << run.err;
+}
+
+// The 8120/8140 lists 20 lines a portion: the upload follows each
+// portion's NEXT address to the end, and the long listing converts whole.
+TEST_F(TolmarXfer, AZemoUploadFollowsTheNextAddressOfEachPortion) {
+    std::string program = ":TOP C 1\n";
+    for (int i = 0; i < 45; ++i)
+        program += "K\n";
+    program += "J :TOP\n";
+    folder_.write("LONG.PRG", program);
+    start_sim("8120", 3, "8120/8140 Series  1");
+    ASSERT_EQ(xfer({"download", "LONG.PRG"}).exit_code, kCompleted);
+    const ToolRun up = xfer({"upload", "BACK.PRG"});
+    ASSERT_EQ(up.exit_code, kCompleted) << up.err;
+    std::string expected = ":L000  C1\r\n";
+    for (int i = 0; i < 45; ++i)
+        expected += "       K\r\n";
+    expected += "       J:L000 \r\n";
+    EXPECT_EQ(folder_.read("BACK.PRG"), expected);
+    const std::string asked = received();
+    EXPECT_NE(asked.find("L020\r"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("L040\r"), std::string::npos) << asked;
 }
 
 TEST_F(TolmarXfer, SavesAndRestoresDriveParameters) {
@@ -274,6 +316,7 @@ TEST_F(TolmarXfer, AnInterruptEndsTheControllersLineAndExits130) {
         program += std::to_string(line) + " PRINT \"STEP\", INT1\r\n";
     folder_.write("LONG.BAS", program);
     start_sim("tx", 2, "TX100/TX400       0", "1200");
+    const termios before = line_settings(sim_->device_path());
     std::string port = link(), command = "download", file = "LONG.BAS";
     std::string binary = TOLMAR_XFER_BINARY, option = "--port";
     char* argv[] = {binary.data(),  option.data(), port.data(),
@@ -286,6 +329,11 @@ TEST_F(TolmarXfer, AnInterruptEndsTheControllersLineAndExits130) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
     EXPECT_TRUE(eventually([&] { return received().ends_with("\x03"); })) << received();
+    // The device has the settings it had before tolmar-xfer opened it.
+    const termios after = line_settings(sim_->device_path());
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
 }
 
 TEST_F(TolmarXfer, UsageErrorsNameTheirCause) {
