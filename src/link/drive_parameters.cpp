@@ -79,6 +79,11 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
         ParameterAnswer answer;
         while (const int16_t byte = line.receive(kAnswerQuietSeconds))
             answer.take(char(byte));
+        // A line that went away cut the answer short; it is not kept.
+        if (line.lost()) {
+            static_cast<JobResult&>(result) = stopped(line);
+            break;
+        }
         observer.parameter(name, answer.text());
         result.values.emplace_back(name, answer.text());
     }

@@ -36,8 +36,9 @@ class ParameterAnswer {
 // keeps the answer until a second passes without a byte; each answer goes
 // to the observer as it is kept. Results: kCompleted with every parameter;
 // kSilent when an echo did not come (the save stops there, values holds
-// the parameters before it); kLineError; kRefused for a code without drive
-// parameters (nothing sent).
+// the parameters before it); kLineError likewise, also when the line went
+// away during an answer; kRefused for a code without drive parameters
+// (nothing sent).
 struct ParametersResult : JobResult {
     std::vector<std::pair<std::string, std::string>> values;
 };

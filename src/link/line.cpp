@@ -111,9 +111,11 @@ int16_t Line::receive(uint16_t seconds) {
         const int64_t elapsed = platform::elapsed_ms_since(start);
         if (elapsed >= limit) return 0;
         const std::optional<uint8_t> byte = ring_.take();
-        if (!byte)
+        if (!byte) {
+            // A line that went away brings nothing more: the job learns so at once.
+            if (lost()) return 0;
             wait_for_input(limit - elapsed);
-        else if (*byte != 0)
+        } else if (*byte != 0)
             return int16_t(int8_t(*byte));
     }
 }

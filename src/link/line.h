@@ -72,8 +72,9 @@ class Line {
     bool wait_for_input(int64_t ms);
 
     // The first non-zero byte received within the time, sign-widened (0xFF
-    // gives -1), or 0 when the time ran out. The time counts in whole
-    // seconds of the clock, so it lasts between seconds and seconds + 1.
+    // gives -1), or 0 when the time ran out, or at once when the ring is
+    // empty and the line went away (its loss not yet taken). The time counts
+    // in whole seconds of the clock, so it lasts between seconds and seconds + 1.
     int16_t receive(uint16_t seconds);
     // send, then receive(2).
     int16_t send_wait_reply(uint8_t byte);

@@ -40,11 +40,11 @@ int64_t real_ms_since_midnight() {
     return ms < kMsPerDay ? ms : kMsPerDay - 1;
 }
 
-// A real wait; poll ignores a negative fd and then just sleeps.
+// A real wait; poll ignores a negative fd and then just sleeps. A far end
+// that hung up or failed counts as readable: the read then says so at once.
 bool poll_readable(int fd, int64_t ms) {
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, int(std::min<int64_t>(ms, INT_MAX)));
-    // A hung-up or failed descriptor counts as readable: the read says why.
     return ready > 0 && (watched.revents & (POLLIN | POLLHUP | POLLERR));
 }
 

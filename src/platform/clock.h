@@ -31,9 +31,10 @@ int64_t elapsed_ms_since(int64_t start);
 // Sleeps ms milliseconds (the virtual clock just advances).
 void clock_sleep_ms(int64_t ms);
 // Sleeps until fd is readable or ms milliseconds have passed; true when it
-// is readable (nothing is read). A negative fd is never readable. On the
-// virtual clock the other side gets a short real time to make fd readable;
-// when it does not, the virtual time moves on by ms at once.
+// is readable (nothing is read), also when its far end hung up. A negative
+// fd is never readable. On the virtual clock the other side gets a short
+// real time to make fd readable; when it does not, the virtual time moves
+// on by ms at once.
 bool clock_wait_readable(int fd, int64_t ms);
 // Sleeps until the tick count has advanced by n ticks (about 54.9 ms each),
 // across the hour and midnight.

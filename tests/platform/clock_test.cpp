@@ -1,6 +1,8 @@
-// The tick count, time of day and sleeps on the virtual clock, and one
-// short sleep on the real clock.
+// The tick count, time of day and sleeps on the virtual clock, one short
+// sleep on the real clock, and the wait for a descriptor whose far end hung up.
 #include "platform/clock.h"
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,20 @@ TEST_F(ClockTest, RealSleepLastsItsTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     EXPECT_LT(clock_ticks(), kTicksPerDay);
     EXPECT_LT(clock_ms_since_midnight(), kMsPerDay);
+}
+
+// A read end whose writer closed polls as hung up, without input: the wait
+// ends at once, on either clock, so the reader learns of it.
+TEST_F(ClockTest, AWaitOnADescriptorWhoseFarEndHungUpEndsAtOnce) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    clock_use_virtual(1000);
+    EXPECT_TRUE(clock_wait_readable(ends[0], 3000));
+    EXPECT_EQ(clock_ms_since_midnight(), 1000);
+    clock_use_real();
+    EXPECT_TRUE(clock_wait_readable(ends[0], 1000));
+    close(ends[0]);
 }
 
 }  // namespace

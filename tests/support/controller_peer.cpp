@@ -39,6 +39,11 @@ void ControllerPeer::send(std::string_view bytes) {
     peer_.send(bytes);
 }
 
+void ControllerPeer::echo_only(Echoes echoes) {
+    std::lock_guard lock(mutex_);
+    echoes_ = std::move(echoes);
+}
+
 void ControllerPeer::serve() {
     std::string line;
     for (;;) {
@@ -54,9 +59,14 @@ void ControllerPeer::serve() {
         if (count <= 0) return;
         for (ssize_t i = 0; i < count; ++i) {
             const char byte = bytes[i];
+            bool echoed = true;
+            {
+                std::lock_guard lock(mutex_);
+                if (echoes_) echoed = echoes_(received_.size(), byte);
+            }
             Reply reply;
             if (byte == '\r') {
-                reply = rule_(line);
+                if (echoed) reply = rule_(line);
                 line.clear();
             } else if (byte == '\x03') {
                 line.clear();  // the interrupt abandons the line typed so far
@@ -66,11 +76,16 @@ void ControllerPeer::serve() {
             {
                 std::lock_guard lock(mutex_);
                 received_ += byte;
-                peer_.send(std::string(1, byte) + reply.first);
+                if (echoed) peer_.send(std::string(1, byte) + reply.first);
             }
-            if (reply.then.empty()) continue;
+            if (reply.then.empty() && !reply.hang_up) continue;
             poll(nullptr, 0, reply.pause_ms);
-            send(reply.then);
+            if (!reply.then.empty()) send(reply.then);
+            if (reply.hang_up) {
+                std::lock_guard lock(mutex_);
+                peer_.hang_up();
+                return;
+            }
         }
     }
 }

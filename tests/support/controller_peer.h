@@ -1,7 +1,9 @@
 // A small controller for utility tests, at the far end of a real serial
 // line (a SerialPeer): on a thread of its own it echoes every byte it
 // receives at once and, after the echo of a CR, answers the line with what
-// the test's rule gives (0x03 abandons the line so far). It keeps every byte it received, in order.
+// the test's rule gives (0x03 abandons the line so far). It keeps every
+// byte it received, in order. Told so, it leaves bytes unechoed (a
+// controller that falls silent) or hangs up (a cable pulled).
 #pragma once
 
 #include <functional>
@@ -25,9 +27,21 @@ class ControllerPeer {
         std::string first;
         int pause_ms = 0;
         std::string then;
+        // After the pause and the rest, the controller hangs up and stops.
+        bool hang_up = false;
     };
+    // The answer of a controller that hangs up after the pause (the echo
+    // and text it sent last may be lost with the line).
+    static Reply hang_up_after(int pause_ms, std::string text = {}) {
+        Reply reply(std::move(text), pause_ms);
+        reply.hang_up = true;
+        return reply;
+    }
     // The reply to a line (its bytes since the last CR, without the CR).
     using Rule = std::function<Reply(const std::string& line)>;
+    // Whether the byte received at index (counting every byte from 0) is
+    // echoed; one that is not is taken in silence, a CR without the reply.
+    using Echoes = std::function<bool(size_t index, char byte)>;
 
     ControllerPeer(SerialPeer& peer, Rule rule);
     ~ControllerPeer();
@@ -40,12 +54,19 @@ class ControllerPeer {
     bool wait_received(size_t count, int timeout_ms) const;
     // Sends bytes of the controller's own.
     void send(std::string_view bytes);
+    // From now on echoes only the bytes echoes allows (every byte at first).
+    void echo_only(Echoes echoes);
+    // Echoes the first count bytes, then falls silent.
+    static Echoes first(size_t count) {
+        return [count](size_t index, char) { return index < count; };
+    }
 
   private:
     void serve();
 
     SerialPeer& peer_;
     Rule rule_;
+    Echoes echoes_;
     mutable std::mutex mutex_;
     std::string received_;
     int stop_[2] = {-1, -1};  // a pipe that ends the thread

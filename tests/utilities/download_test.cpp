@@ -1,6 +1,7 @@
 // The program download against a test controller on a real serial line:
 // the bytes on the line for each protocol, the clear-memory question, ESC
-// then N and ESC then Y, and the refusals.
+// then N and ESC then Y, the refusals, and a controller that falls silent
+// or hangs up.
 #include "utilities/download.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace tolmar::utilities {
 namespace {
 
 using namespace platform;
+using testing::ControllerPeer;
 using testing::Headless;
 
 constexpr char kTwoLines[] = "A\r\nB\r\n";
@@ -135,6 +137,63 @@ TEST_F(DownloadTest, EscThenYStopsTheProgramAndCode1StillEndsEntry) {
     EXPECT_EQ(sent.substr(0, 6), "AC\re\rA");
     EXPECT_EQ(sent.substr(sent.size() - 2), "\x1b\r");
     EXPECT_LE(sent.size(), 9u);  // at most one more byte of the program went out
+}
+
+struct SilentCase {
+    const char* name;
+    int16_t code;
+    const char* program;
+    size_t echoed;  // bytes the controller echoes before it falls silent
+    const char* said;
+    const char* on_the_line;
+};
+
+class DownloadSilentTest : public DownloadTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(DownloadSilentTest, StopsAtTheFirstMissingEchoAndSaysHowFarItGot) {
+    const SilentCase& c = GetParam();
+    folder.write(c.code == hardware::kCodeTxVavuvo ? "PROG.BAS" : "PROG.TXT", c.program);
+    start(c.code);
+    controller->echo_only(ControllerPeer::first(c.echoed));
+    h.keys({kKeyEnter});
+    if (c.code == hardware::kCodeTxVavuvo) h.type("n");
+    if (c.code == hardware::kCode8120) enter_when_shown("No Syntax Error(s) were Detected.");
+    const std::string said = c.said;
+    h.key_when([said] { return Headless::shows(" DOWNLOAD ERROR ") && Headless::shows(said); },
+               kKeyEnter);
+    download_program();
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_TRUE(controller->wait_received(std::string(c.on_the_line).size(), 1000));
+    EXPECT_EQ(line(), c.on_the_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, DownloadSilentTest,
+    ::testing::Values(SilentCase{"Code1InTheProgram", hardware::kCode8300, "AB\n", 6,
+                                 "The controller did not answer: 1 of 3 bytes sent.",
+                                 "AC\re\rAB\x1b\r"},
+                      SilentCase{"Code2FromTheStart", hardware::kCodeTxVavuvo, "A\r\nB\r\n", 0,
+                                 "The controller did not answer: 0 of 4 bytes sent.",
+                                 "\x03\x03"
+                                 "A"},
+                      SilentCase{"Code3InTheImage", hardware::kCode8120, ":LOOP C1\nJ:LOOP\n", 8,
+                                 "The controller did not answer: 3 of 8 bytes sent.",
+                                 "A1\re\rC1\rJ\x1b\r"}),
+    testing::CaseName());
+
+TEST_F(DownloadTest, ALineThatGoesAwayIsSaidByThePortAndEndsTheDownload) {
+    folder.write("PROG.TXT", "AB\nCD\n");
+    start(hardware::kCode8300, [](const std::string& line) -> ControllerPeer::Reply {
+        if (line == "AB") return ControllerPeer::hang_up_after(0);
+        return "\n";
+    });
+    h.keys({kKeyEnter});
+    const std::string said = "COM1 " + folder.serial().device_path() + ": device disconnected";
+    h.key_when([said] { return Headless::shows(" SERIAL PORT ERROR ") && Headless::shows(said); },
+               kKeyEnter);
+    download_program();  // a completion message would ask for a key the script does not have
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(line(), "AC\re\rAB\r");
 }
 
 TEST_F(DownloadTest, AMissingFileIsSaid) {

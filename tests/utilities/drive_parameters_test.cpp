@@ -1,6 +1,7 @@
 // Saving and restoring drive parameters against a test controller on a real
 // serial line: the lists of both codes, the lines written and sent, the
-// name entry, the refusals; and the answer filter as a table.
+// name entry, the refusals, a controller that falls silent or hangs up; and
+// the answer filter as a table.
 #include "utilities/drive_parameters.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,77 @@ TEST_F(DriveParametersTest, RestoringSendsEachLineWithItsLfThenCrAndOneMoreCr) {
     start(hardware::kCodeTxVavuvo);
     EXPECT_EQ(restore_drive_parameters(file), 0);
     EXPECT_EQ(line(), "ACCEL.RATE = 250\n\rDIR = -1\n\r" + long_line + "\n\r\r");
+}
+
+// Enter once the " No answer from the controller " message names the file.
+void enter_when_no_answer(Headless& h, const std::string& name) {
+    h.key_when(
+        [name] {
+            return Headless::shows(" No answer from the controller ") && Headless::shows(name);
+        },
+        kKeyEnter);
+}
+
+TEST_F(DriveParametersTest, ASaveWithoutAnswerIsSaidAndKeepsTheOldFile) {
+    const std::string old = "ACCEL.RATE = 7\r\n";
+    const struct {
+        size_t echoed;  // bytes the controller echoes before it falls silent
+        int answers;
+    } cases[] = {{0, 0}, {std::string("\x03\x03PRINT ACCEL.RATE\r").size(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.echoed);
+        folder.write("DRIVE.PRM", old);
+        start(hardware::kCode8610, drive);
+        controller->echo_only(ControllerPeer::first(c.echoed));
+        for (int i = 0; i < c.answers; ++i)
+            enter_when_shown("Debug");
+        enter_when_no_answer(h, "DRIVE.PRM");
+        EXPECT_EQ(save_drive_parameters(file), 1);
+        EXPECT_EQ(h.keys_left(), 0u);
+        EXPECT_EQ(folder.read("DRIVE.PRM"), old);
+        serial::comm_close();
+        controller.reset();
+    }
+}
+
+TEST_F(DriveParametersTest, ASaveOnALineThatGoesAwayIsSaidByThePortAndKeepsTheOldFile) {
+    const std::string old = "ACCEL.RATE = 7\r\n";
+    folder.write("DRIVE.PRM", old);
+    // The second answer is cut short: it must not show, nor reach the file.
+    start(hardware::kCode8610, [](const std::string& line) {
+        if (line == "PRINT CYCLE.COUNT") return ControllerPeer::hang_up_after(30, "\n5");
+        return drive(line);
+    });
+    enter_when_shown("Debug");
+    const std::string said = "COM1 " + folder.serial().device_path() + ": device disconnected";
+    h.key_when([said] { return Headless::shows(" SERIAL PORT ERROR ") && Headless::shows(said); },
+               kKeyEnter);
+    EXPECT_EQ(save_drive_parameters(file), 1);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(folder.read("DRIVE.PRM"), old);
+}
+
+TEST_F(DriveParametersTest, ARestoreNeedsNoLineFeedEchoAndStopsAtAnotherMissingOne) {
+    folder.write("DRIVE.PRM", "DIR = -1\r\nRATIO = 1.5\r\n");
+    const struct {
+        ControllerPeer::Echoes echoes;
+        int returned;
+        std::string sent;
+    } cases[] = {
+        {[](size_t, char byte) { return byte != '\n'; }, 0, "DIR = -1\n\rRATIO = 1.5\n\r\r"},
+        {ControllerPeer::first(3), 1, "DIR "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        start(hardware::kCodeTxVavuvo);
+        controller->echo_only(c.echoes);
+        if (c.returned) enter_when_no_answer(h, "DRIVE.PRM");
+        EXPECT_EQ(restore_drive_parameters(file), c.returned);
+        EXPECT_EQ(h.keys_left(), 0u);
+        EXPECT_TRUE(controller->wait_received(c.sent.size(), 1000));
+        EXPECT_EQ(line(), c.sent);
+        serial::comm_close();
+        controller.reset();
+    }
 }
 
 TEST_F(DriveParametersTest, AMissingFileIsSaidWithItsName) {

@@ -1,13 +1,14 @@
 // The program upload against a test controller on a real serial line: the
 // list command of each kind, the blocks with their cut, the NEXT ADDRESS
-// prompt, the end by hardware code, and the ways it can fail; and the cut
-// itself as a table.
+// prompt and the address it starts with, the end by hardware code, and the
+// ways it can fail; and the cut itself as a table.
 #include "utilities/upload.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/pty_harness.h"
 #include "utilities/utility_test.h"
@@ -131,6 +132,61 @@ TEST_F(UploadTest, Code3ContinuesAtTheEnteredAddressAndConvertsToLabels) {
     EXPECT_EQ(h.keys_left(), 0u);
     EXPECT_EQ(line(), "L\rL2  \r\x03");
     EXPECT_EQ(folder.read("UP.TXT"), ":L000  C1\r\n       K\r\n       J:L000 \r\n");
+}
+
+struct NextAddressCase {
+    const char* name;
+    std::string closing;  // the last line of the listed portion
+    std::string field;    // what the NEXT ADDRESS field holds at first
+    std::vector<int> keys;
+    std::string sent;
+};
+
+class UploadNextAddressTest : public UploadTest,
+                              public ::testing::WithParamInterface<NextAddressCase> {};
+
+TEST_P(UploadNextAddressTest, TheFieldStartsAtTheAddressTheControllerNamed) {
+    const NextAddressCase& c = GetParam();
+    start(hardware::kCode8120, [c](const std::string& line) -> ControllerPeer::Reply {
+        if (line == "L") return ControllerPeer::Reply("000 C 1\r\n001 K\r\n" + c.closing + "\r\n");
+        return "?\r\n";  // any other listing ends at once
+    });
+    pick("UP.TXT");
+    const std::string prompt = "NEXT ADDRESS: " + c.field + "  Enter address";
+    h.key_when([prompt] { return Headless::shows(prompt); }, c.keys.front());
+    for (size_t i = 1; i < c.keys.size(); ++i)
+        h.keys({c.keys[i]});
+    enter_when_shown("Upload completed");
+    EXPECT_EQ(upload_program(), 0);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_TRUE(controller->wait_received(c.sent.size(), 1000));
+    EXPECT_EQ(line(), c.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, UploadNextAddressTest,
+    ::testing::Values(
+        NextAddressCase{
+            "EnterAloneContinuesThere", "NEXT 002", "002", {kKeyEnter}, "L\rL002\r\x03"},
+        NextAddressCase{
+            "ADigitReplacesItWhole", "NEXT 002", "002", {'7', kKeyEnter}, "L\rL7  \r\x03"},
+        NextAddressCase{"WithoutANamedAddressEnterEnds", "END", "   ", {kKeyEnter}, "L\r\x03"}),
+    testing::CaseName());
+
+TEST_F(UploadTest, ALineThatGoesAwayIsSaidAndTheListingStaysAsItCame) {
+    start(hardware::kCode8120, [](const std::string& line) -> ControllerPeer::Reply {
+        if (line == "L") return "000 C 1\r\n001 K\r\nNEXT 002\r\n";
+        return ControllerPeer::hang_up_after(0);
+    });
+    pick("UP.TXT");
+    enter_when_shown("NEXT ADDRESS:");
+    const std::string said = "COM1 " + folder.serial().device_path() + ": device disconnected";
+    h.key_when([said] { return Headless::shows(" SERIAL PORT ERROR ") && Headless::shows(said); },
+               kKeyEnter);
+    EXPECT_EQ(upload_program(), 0);  // a completion message would ask for one more key
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(line(), "L\rL002\r");
+    EXPECT_EQ(folder.read("UP.TXT"), "000 C 1\r\n001 K\r\n");  // not converted to labels
 }
 
 TEST_F(UploadTest, DecliningTheOverwriteTouchesNothing) {
