@@ -88,13 +88,13 @@ void shorten_listing(const std::string& name) {
 // The end of an upload whose file was written and closed: the message and
 // the conversion or shortening by hardware code.
 void finish_upload(const link::UploadResult& upload, Handling protocol, const std::string& name) {
+    // A line that went away has been said by the port; what came stays as it came.
+    if (upload.outcome == link::Outcome::kLineError) return;
     if (!upload.received) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
                             "Upload timeout (no data read)");
         return;
     }
-    // A line that went away has been said by the port; what came stays as it came.
-    if (upload.outcome == link::Outcome::kLineError) return;
     shell::show_message(
         shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
         upload.outcome == link::Outcome::kAborted ? "Upload Aborted." : "Upload completed");
