@@ -7,6 +7,7 @@
 namespace tolmar::link {
 namespace {
 
+constexpr uint8_t kInterrupt = 0x03;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr int kRecordReplyMs = 3000;
@@ -123,9 +124,11 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
     ProfileResult result;
     send_command(line, "DLP");
     size_t record_start = 0;  // where the record before the ":" just sent begins
+    // An abandoned download leaves the controller in DLP until 0x03 ends it.
     const auto stop = [&](Outcome outcome, const char* reason) {
         result.outcome = line.lost() ? Outcome::kLineError : outcome;
         result.reason = line.lost() ? line.loss()->reason : reason;
+        if (!line.lost()) line.send(kInterrupt);
         return result;
     };
     for (size_t i = 0; i < text.size(); ++i) {
@@ -135,7 +138,7 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
         if (line.lost()) return stop(Outcome::kLineError, "");
         if (i == 0 || text[i] != ':') continue;
         std::optional<uint8_t> reply = record_reply(line);
-        if (reply == kRecordRefused) {
+        if (reply && reply != kRecordTaken) {
             // The ":" already sent starts the record again; then this record's ":".
             observer.record(result.taken, true);
             for (char c : text.substr(record_start + 1, i - record_start))
@@ -143,7 +146,7 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
             reply = record_reply(line);
         }
         if (!reply) return stop(Outcome::kSilent, "no answer to a record");
-        if (reply == kRecordRefused) return stop(Outcome::kRefused, "a record was refused twice");
+        if (reply != kRecordTaken) return stop(Outcome::kRefused, "a record was refused twice");
         observer.record(result.taken, false);
         ++result.taken;
         record_start = i;

@@ -16,7 +16,9 @@ namespace tolmar::link {
 
 // The longest reply line kept (the reply buffers hold 84 bytes with the NUL).
 constexpr size_t kReplyLineLength = 83;
-// The reply byte with which a controller refuses a record (ASCII NAK).
+// The reply bytes with which a controller takes a record (ASCII ACK) and
+// refuses one (ASCII NAK); any other reply is a refusal too.
+constexpr uint8_t kRecordTaken = 0x06;
 constexpr uint8_t kRecordRefused = 0x15;
 
 // The stored profile's size from the two reply lines to "ULP": -1 when the
@@ -44,12 +46,13 @@ QueryResult query_free_memory(Line& line);
 
 // Sends the download file's text (as read in text mode: each line end one
 // LF) after "DLP", waiting after every ":" but the first for the
-// controller's byte about the record before it; each record taken goes to
-// the observer. A refused record is sent once more; refused again it ends
-// the download as kRefused, and no byte within 3 seconds as kSilent.
-// kAborted when the observer asked (between bytes). taken counts the
-// records taken after the first: the file held taken + 1 records when it
-// completed.
+// controller's byte about the record before it; each record taken (0x06)
+// goes to the observer. A record answered otherwise is sent once more;
+// refused again it ends the download as kRefused, and no byte within 3
+// seconds as kSilent. kAborted when the observer asked (between bytes).
+// A download that ends so sends 0x03, which makes the controller leave
+// DLP. taken counts the records taken after the first: the file held
+// taken + 1 records when it completed.
 struct ProfileResult : JobResult {
     int taken = 0;
 };

@@ -69,8 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::kRefused,
                    1,
                    {{0, false}, {1, true}}},
-        RecordCase{
-            "NoAnswerEnds", {0x06, 0x06, -1}, Outcome::kSilent, 2, {{0, false}, {1, false}}}),
+        RecordCase{"NoAnswerEnds", {0x06, 0x06, -1}, Outcome::kSilent, 2, {{0, false}, {1, false}}},
+        // Only 0x06 takes a record: garbage, 0x00, 0xFF or an error line refuse it.
+        RecordCase{"GarbageRefuses", {'s', 'y'}, Outcome::kRefused, 0, {{0, true}}},
+        RecordCase{"NulThenAckIsSentAgain",
+                   {0x00, 0x06},
+                   Outcome::kCompleted,
+                   4,
+                   {{0, true}, {0, false}, {1, false}, {2, false}, {3, false}}},
+        RecordCase{"AllOnesRefuses", {0xFF, 0xFF}, Outcome::kRefused, 0, {{0, true}}}),
     testing::CaseName());
 
 TEST_F(ProfileDownloadTest, ARecordGetsThreeSecondsForItsAnswer) {
@@ -83,9 +90,11 @@ TEST_F(ProfileDownloadTest, ARecordGetsThreeSecondsForItsAnswer) {
     // "DLP" and CR with their echoes come at once; the record's answer is awaited 3 seconds.
     EXPECT_GE(now(), 3000);
     EXPECT_LT(now(), 3500);
-    // Nothing of the file after the unanswered record's ":" went out.
+    // Nothing of the file after the unanswered record's ":" went out, only
+    // the 0x03 that makes the controller leave DLP.
     const std::string sent = controller.received();
-    EXPECT_EQ(sent, "DLP\r" + std::string(kDownload.substr(0, kDownload.find(':', 1) + 1)));
+    EXPECT_EQ(sent,
+              "DLP\r" + std::string(kDownload.substr(0, kDownload.find(':', 1) + 1)) + "\x03");
 }
 
 }  // namespace
