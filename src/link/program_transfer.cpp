@@ -96,10 +96,11 @@ void end_program_entry(Line& line) {
     line.send_wait_reply(kCarriageReturn);
 }
 
-DownloadResult finished(const Transfer& transfer, size_t done) {
+DownloadResult finished(const Transfer& transfer, size_t done, size_t total) {
     DownloadResult result;
     static_cast<JobResult&>(result) = transfer.result();
     result.done = done;
+    result.total = total;
     return result;
 }
 
@@ -127,6 +128,11 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
         refused.reason = availability.text;
         return refused;
     }
+    // A last line without its line end goes as if it had one, so the
+    // controller ends it rather than keep it waiting.
+    std::string whole(program);
+    if (!whole.empty() && whole.back() != char(kLineFeed)) whole += char(kLineFeed);
+    program = whole;
     Transfer transfer(line, observer);
     size_t done = 0;
     line.flush_input();
@@ -138,6 +144,8 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             observer.sending();
             line.flush_input();
             send_program(transfer, program, done, [](uint8_t) {});
+            // A stopped download leaves a line half typed; 0x03 abandons it.
+            if (transfer.stopped() && !line.lost()) line.send(kInterrupt);
             break;
         case Handling::Code1Protocol:
             observer.sending();
@@ -166,7 +174,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             break;
     }
     platform::clock_wait_ticks(kLineTicks);
-    return finished(transfer, done);
+    return finished(transfer, done, program.size());
 }
 
 BlockCut cut_listing_block(std::string_view block, bool filled) {

@@ -36,17 +36,17 @@ bool send_show_echo(Line& line, uint8_t byte, Observer& observer);
 
 // Sends the program: for codes 1, 2 and 5 the file's text as read in text
 // mode (line ends LF), each LF going out as CR; for code 3 the checked
-// program image. Each byte waits for its echo (3 seconds, and 3 more for
-// the byte after a CR echo), which goes to the observer with whatever else
-// the controller sent. Codes 2 and 5 first send 0x03 twice and, when the
-// observer agrees, "new"; codes 1 and 3 open program entry first and end it
-// with ESC CR, also after an abort. Results: kCompleted; kAborted when the
-// observer asked (nothing more of the program is sent); kSilent when an
-// echo did not come (the download stops there); kLineError; kRefused for a
-// code without a download (nothing sent). done counts the program's bytes
-// sent.
+// program image. A last line without its LF gets one. Each byte waits for its echo (3 seconds, and
+// 3 more for the byte after a CR echo), which goes to the observer with whatever else the
+// controller sent. Codes 2 and 5 first send 0x03 twice and, when the observer agrees, "new"; codes
+// 1 and 3 open program entry first and end it with ESC CR, also after an abort, and codes 2 and 5
+// end a stopped download with 0x03, which abandons the line typed so far. Results: kCompleted;
+// kAborted when the observer asked (nothing more of the program is sent); kSilent when an echo did
+// not come (the download stops there); kLineError; kRefused for a code without a download (nothing
+// sent). done counts the program's bytes sent, of total.
 struct DownloadResult : JobResult {
     size_t done = 0;
+    size_t total = 0;
 };
 DownloadResult download_program(Line& line, int16_t code, std::string_view program,
                                 Observer& observer);

@@ -71,7 +71,7 @@ std::string program_text(platform::TextReader& file) {
 }
 
 // The message after a download that ran.
-void say_how_it_ended(const link::DownloadResult& result, size_t total) {
+void say_how_it_ended(const link::DownloadResult& result) {
     switch (result.outcome) {
         case link::Outcome::kCompleted:
             shell::show_message(shell::kDefaultRow, shell::kCentred, kTitle,
@@ -84,7 +84,7 @@ void say_how_it_ended(const link::DownloadResult& result, size_t total) {
         case link::Outcome::kSilent:
             shell::show_message(shell::kDefaultRow, shell::kCentred, kErrorTitle,
                                 "The controller did not answer: " + std::to_string(result.done) +
-                                    " of " + std::to_string(total) + " bytes sent.");
+                                    " of " + std::to_string(result.total) + " bytes sent.");
             break;
         default:  // a line that went away has been said by the port
             break;
@@ -144,7 +144,7 @@ void download_program() {
             const link::DownloadResult result = link::download_program(
                 serial::comm_line(), hardware::hardware_code(), program, windows);
             serial::comm_check_line();
-            say_how_it_ended(result, program.size());
+            say_how_it_ended(result);
         }
     }
     kit::window_close(utility);

@@ -78,14 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
                                    "10 END\r\n"}),
     testing::CaseName());
 
+// A last line without its line end is ended as the others are, so the
+// controller does not keep it half typed.
+TEST_F(ProgramTransferTest, ALastLineWithoutItsLineEndGetsItsCr) {
+    answer();
+    controller->echo_only([](size_t, char byte) { return byte != '\x03'; });
+    const DownloadResult result = download_program(line, hardware::kCodeTxVavuvo, "A\nB", observer);
+    EXPECT_EQ(result.outcome, Outcome::kCompleted) << result.reason;
+    EXPECT_EQ(result.done, 4u);
+    EXPECT_EQ(result.total, 4u);
+    EXPECT_TRUE(controller->wait_received(6, 1000));
+    EXPECT_EQ(controller->received(),
+              "\x03\x03"
+              "A\rB\r");
+}
+
 TEST_F(ProgramTransferTest, ASilentControllerStopsTheDownloadAtItsFirstByte) {
     const struct {
         int16_t code;
-        const char* sent;  // codes 1 and 3 still end program entry
+        // Codes 1 and 3 still end program entry, 2 and 5 abandon the line.
+        const char* sent;
     } cases[] = {{hardware::kCode8300, "A\x1b\r"},
-                 {hardware::kCodeTxVavuvo, "\x03\x03X"},
+                 {hardware::kCodeTxVavuvo, "\x03\x03X\x03"},
                  {hardware::kCode8120, "A\x1b\r"},
-                 {hardware::kCode8610, "\x03\x03X"}};
+                 {hardware::kCode8610, "\x03\x03X\x03"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         RecordingObserver silent;

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentCase{"Code2FromTheStart", hardware::kCodeTxVavuvo, "A\r\nB\r\n", 0,
                                  "The controller did not answer: 0 of 4 bytes sent.",
                                  "\x03\x03"
-                                 "A"},
+                                 "A\x03"},
                       SilentCase{"Code3InTheImage", hardware::kCode8120, ":LOOP C1\nJ:LOOP\n", 8,
                                  "The controller did not answer: 3 of 8 bytes sent.",
                                  "A1\re\rC1\rJ\x1b\r"}),
