@@ -36,7 +36,7 @@ constexpr int kEarlyExit = 256;
 // window and each block goes to the file as the job cuts it.
 class UploadWindows : public link::Observer {
   public:
-    explicit UploadWindows(std::FILE* file) : file_(file) {}
+    explicit UploadWindows(platform::AtomicFile& file) : file_(file) {}
 
     void show(uint8_t byte) override { serial::comm_show_byte(byte); }
     bool abort_requested() override {
@@ -47,9 +47,7 @@ class UploadWindows : public link::Observer {
     }
     bool take_block(std::string_view text) override {
         const std::string on_disk = link::listing_on_disk(text);
-        if (std::fwrite(on_disk.data(), 1, on_disk.size(), file_) == on_disk.size() &&
-            std::fflush(file_) == 0)
-            return true;
+        if (file_.write(on_disk) && file_.flush()) return true;
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
                             "Error while writing to disk file.");
         write_failed_ = true;
@@ -61,7 +59,7 @@ class UploadWindows : public link::Observer {
     bool write_failed() const { return write_failed_; }
 
   private:
-    std::FILE* file_;
+    platform::AtomicFile& file_;
     bool aborted_ = false;
     bool write_failed_ = false;
 };
@@ -88,8 +86,12 @@ void shorten_listing(const std::string& name) {
 // The end of an upload whose file was written and closed: the message and
 // the conversion or shortening by hardware code.
 void finish_upload(const link::UploadResult& upload, Handling protocol, const std::string& name) {
-    // A line that went away has been said by the port; what came stays as it came.
-    if (upload.outcome == link::Outcome::kLineError) return;
+    // A line that went away has been said by the port; the old file stays.
+    if (upload.outcome == link::Outcome::kLineError) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
+                            "Upload incomplete: " + name + " left as it was.");
+        return;
+    }
     if (!upload.received) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
                             "Upload timeout (no data read)");
@@ -142,8 +144,10 @@ int upload_program() {
         kit::window_close(utility);
         return kEarlyExit;
     }
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) {
+    // The file is replaced only once the upload has a listing to put in its
+    // place and it was written whole.
+    platform::AtomicFile file;
+    if (!file.open(name)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
                             "File could not be opened.");
         kit::window_close(utility);
@@ -156,12 +160,15 @@ int upload_program() {
     const link::UploadResult upload =
         link::upload_program(serial::comm_line(), hardware::hardware_code(), windows);
     serial::comm_check_line();
-    // A write that fails only when the file is closed is a write error too.
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && !windows.write_failed())
+    bool written = !windows.write_failed();
+    if (!written || !upload.received || upload.outcome == link::Outcome::kLineError) {
+        file.abandon();
+    } else if (!file.commit()) {
+        // A write that fails only when the file is closed is a write error too.
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
                             "Error while writing to disk file.");
-    const bool written = closed && !windows.write_failed();
+        written = false;
+    }
     if (written) finish_upload(upload, availability.handling, name);
     kit::window_close(progress);
     kit::window_close(utility);

@@ -37,7 +37,10 @@ uint16_t upload_menu_action(kit::Menu& menu, ConfigurationFileName& file);
 // overwrite question) and uploads into it. Returns 256 on the early exits
 // (refused hardware: code 4 or none selected; nothing picked; overwrite
 // declined; file not created; a write that failed, after its message),
-// otherwise 0. A file whose write failed is neither converted nor shortened.
+// otherwise 0. The file is replaced only by a listing that came (whole, or
+// up to the user's abort) and was written whole: after a time-out, a line
+// that went away or a failed write an old file of the name stays as it
+// was. A file whose write failed is neither converted nor shortened.
 int upload_program();
 
 // The NEXT ADDRESS prompt of the 8120/8140 upload, its field holding the

@@ -173,20 +173,36 @@ INSTANTIATE_TEST_SUITE_P(
         NextAddressCase{"WithoutANamedAddressEnterEnds", "END", "   ", {kKeyEnter}, "L\r\x03"}),
     testing::CaseName());
 
-TEST_F(UploadTest, ALineThatGoesAwayIsSaidAndTheListingStaysAsItCame) {
+TEST_F(UploadTest, ALineThatGoesAwayIsSaidAndTheOldFileStays) {
+    folder.write("UP.TXT", "old\r\n");
     start(hardware::kCode8120, [](const std::string& line) -> ControllerPeer::Reply {
         if (line == "L") return "000 C 1\r\n001 K\r\nNEXT 002\r\n";
         return ControllerPeer::hang_up_after(0);
     });
     pick("UP.TXT");
+    h.keys({'y'});  // the overwrite question
     enter_when_shown("NEXT ADDRESS:");
     const std::string said = "COM1 " + folder.serial().device_path() + ": device disconnected";
     h.key_when([said] { return Headless::shows(" SERIAL PORT ERROR ") && Headless::shows(said); },
                kKeyEnter);
+    enter_when_shown("Upload incomplete: UP.TXT left as it was.");
     EXPECT_EQ(upload_program(), 0);  // a completion message would ask for one more key
     EXPECT_EQ(h.keys_left(), 0u);
     EXPECT_EQ(line(), "L\rL002\r");
-    EXPECT_EQ(folder.read("UP.TXT"), "000 C 1\r\n001 K\r\n");  // not converted to labels
+    EXPECT_EQ(folder.read("UP.TXT"), "old\r\n");
+}
+
+// A time-out keeps the old file: there is no listing to put in its place.
+TEST_F(UploadTest, ASilentControllerLeavesTheOldFile) {
+    folder.write("UP.BAS", "10 END \r\n");
+    start(hardware::kCodeTxVavuvo, [](const std::string&) { return ""; });
+    pick("UP.BAS");
+    h.keys({'y'});
+    enter_when_shown("Upload timeout (no data read)");
+    upload_program();
+    EXPECT_EQ(folder.read("UP.BAS"), "10 END \r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".UP.BAS"));  // no temporary
 }
 
 TEST_F(UploadTest, DecliningTheOverwriteTouchesNothing) {
