@@ -78,6 +78,8 @@ struct Report {
     std::vector<std::pair<std::string, std::string>> parameters;
     std::optional<long> value;
     std::optional<std::string> answer;
+    size_t differed = 0;               // echoes that were other bytes
+    std::vector<std::string> answers;  // the controller's answer lines
     uint64_t sent = 0;
     uint64_t received = 0;
     double seconds = 0;
@@ -253,9 +255,25 @@ void Run::download() {
         report_.status = status;
         return;
     }
+    link::DownloadResult sent;
     {
         xfer::Follower follow = follower("download");
-        take_result(report_, link::download_program(line_, code(), *program, follow), file());
+        sent = link::download_program(line_, code(), *program, follow);
+    }
+    take_result(report_, sent, file());
+    report_.differed = sent.differed;
+    report_.answers = sent.answers;
+    if (sent.completed() && sent.differed > 0) {
+        error(file(), std::to_string(sent.differed) +
+                          " echo(es) differed from the bytes sent, the first at byte " +
+                          std::to_string(sent.first_difference));
+        report_.status = kRefused;
+    }
+    if (sent.completed() && sent.answer_count > 0) {
+        error(file(), "the controller answered " + std::to_string(sent.answer_count) + " line(s)");
+        for (const std::string& answer : sent.answers)
+            error(file(), "answer: " + answer);
+        report_.status = kRefused;
     }
     if (report_.status != kCompleted || !options_.verify) return;
     xfer::Follower follow = follower("verify");
@@ -341,6 +359,10 @@ void print_json(const Report& report) {
     if (!report.file.empty()) result["file"] = report.file;
     if (report.value) result["value"] = *report.value;
     if (report.answer) result["answer"] = *report.answer;
+    if (report.command == "download") {
+        result["echoes_differed"] = report.differed;
+        result["answers"] = report.answers;
+    }
     if (!report.parameters.empty()) {
         nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
         for (const auto& [name, value] : report.parameters)

@@ -130,6 +130,13 @@ void Line::send_wait_reply_each(std::string_view bytes) {
         send_wait_reply(uint8_t(byte));
 }
 
+void Line::drain_until_quiet(int64_t quiet_ms, int64_t limit_ms) {
+    const int64_t start = platform::clock_ms_since_midnight();
+    while (platform::elapsed_ms_since(start) < limit_ms && wait_for_input(quiet_ms))
+        while (ring_.take()) {
+        }
+}
+
 void Line::flush_input() {
     while (const std::optional<uint8_t> byte = read_byte())
         if (*byte == 0) return;

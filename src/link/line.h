@@ -82,6 +82,9 @@ class Line {
     void send_wait_reply_each(std::string_view bytes);
     // Drops received bytes until none waits or a 0x00 was taken.
     void flush_input();
+    // Drops received bytes until the line has been quiet for quiet_ms, or
+    // for at most limit_ms in all (a controller that never pauses).
+    void drain_until_quiet(int64_t quiet_ms, int64_t limit_ms);
 
     void set_tap(Tap tap) { tap_ = std::move(tap); }
     uint64_t bytes_sent() const { return sent_; }

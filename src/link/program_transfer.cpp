@@ -2,6 +2,8 @@
 // one job: its line, its observer, and what stopped it.
 #include "link/program_transfer.h"
 
+#include <vector>
+
 #include "hardware/table/availability.h"
 #include "platform/clock.h"
 #include "syntax/zemo/convert_listing.h"
@@ -18,6 +20,19 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint16_t kEchoSeconds = 3;
 constexpr uint16_t kQuietSeconds = 2;
+// The bytes of an answer line follow each other at the line's rate; a
+// second without the next one means the byte before was no answer.
+constexpr uint16_t kAnswerByteSeconds = 1;
+// The controller is done answering once the line has been quiet this long.
+constexpr int64_t kDoneQuietMs = 500;
+// Before the program, and before a list command, the line settles: what the
+// controller still sends is dropped until it has been quiet this long (two
+// bytes' time at 110 baud), for two seconds at most.
+constexpr int64_t kSettleMs = 200;
+constexpr int64_t kSettleLimitMs = 2000;
+// What is kept of the controller's answers: their lines, cut to this length.
+constexpr size_t kAnswersKept = 100;
+constexpr size_t kAnswerLineLength = 80;
 
 // Shows the bytes already read from the line, until none waits or a 0x00
 // was taken. The device itself is not read: what it holds comes in with the
@@ -56,23 +71,114 @@ class Transfer {
         return result;
     }
 
-    // An echo that does not come makes the transfer silent.
+    // Sends the byte and takes its echo, comparing it with the byte. At the
+    // start of a line the controller may first answer the line before: whole
+    // lines, kept apart from the echo. An echo that does not come makes the
+    // transfer silent.
     void send_show_echo(uint8_t byte) {
-        if (!link::send_show_echo(line_, byte, observer_)) silent_ = !line_.lost();
+        take_pending();
+        line_.send(byte);
+        ++sent_;
+        int16_t echo = take_echo(byte);
+        if (echo == 0) {
+            silent_ = !line_.lost();
+            return;
+        }
+        if (uint8_t(echo) != byte && ++differed_ == 1) first_difference_ = sent_;
+        // After a CR's echo comes its LF, or at once the controller's answer.
+        if (echo == kCarriageReturn && (echo = line_.receive(kEchoSeconds)) != 0) {
+            observer_.show(uint8_t(echo));
+            if (echo != kLineFeed) take_answer_byte(uint8_t(echo));
+        }
+        line_start_ = byte == kCarriageReturn;
+        take_pending();
     }
     void echo_each(std::string_view bytes) {
         for (char byte : bytes)
             if (!stopped()) send_show_echo(uint8_t(byte));
+    }
+    // Takes the controller's last answers until the line has been quiet.
+    void wait_until_done() {
+        while (!line_.lost() && line_.wait_for_input(kDoneQuietMs))
+            take_pending();
+        end_answer();
+    }
+    void fill(DownloadResult& result) const {
+        result.differed = differed_;
+        result.first_difference = first_difference_;
+        result.answer_count = answer_count_;
+        result.answers = answers_;
     }
 
     Line& line() { return line_; }
     Observer& observer() { return observer_; }
 
   private:
+    // The bytes already read: at a line's start, or inside an answer line,
+    // they are the controller's answer; else they are only shown.
+    void take_pending() {
+        while (const std::optional<uint8_t> byte = line_.take_byte()) {
+            observer_.show(*byte);
+            if (line_start_ || !answer_.empty()) take_answer_byte(*byte);
+        }
+    }
+    // The echo of the byte sent, shown, with the answer lines before it
+    // taken: an answer line goes on until its LF, each byte within a second
+    // of the one before. A byte at a line's start with no line after it was
+    // the echo, changed on the way. Returns the echo, or 0 when none came.
+    int16_t take_echo(uint8_t byte) {
+        bool began_here = false;
+        for (;;) {
+            const int16_t got = line_.receive(answer_.empty() ? kEchoSeconds : kAnswerByteSeconds);
+            if (got == 0 && answer_.empty()) return 0;
+            if (got == 0 && began_here && answer_.size() == 1) {
+                const char echo = answer_[0];
+                answer_.clear();
+                return int16_t(int8_t(echo));
+            }
+            if (got == 0) {
+                end_answer();
+                continue;
+            }
+            observer_.show(uint8_t(got));
+            if (!answer_.empty()) {
+                take_answer_byte(uint8_t(got));
+                began_here = began_here && !answer_.empty();
+                continue;
+            }
+            if (!line_start_ || uint8_t(got) == byte) return got;
+            answer_ += char(got);
+            began_here = true;
+        }
+    }
+    void take_answer_byte(uint8_t byte) {
+        if (byte == kLineFeed)
+            end_answer();
+        else if (answer_.size() < kAnswerLineLength)
+            answer_ += char(byte);
+    }
+    void end_answer() {
+        keep_answer(answer_);
+        answer_.clear();
+    }
+    void keep_answer(std::string text) {
+        std::erase(text, char(kCarriageReturn));
+        if (text.empty()) return;
+        ++answer_count_;
+        if (answers_.size() < kAnswersKept) answers_.push_back(text.substr(0, kAnswerLineLength));
+    }
+
     Line& line_;
     Observer& observer_;
     bool aborted_ = false;
     bool silent_ = false;
+    bool line_start_ = true;
+    size_t sent_ = 0;
+    size_t differed_ = 0;
+    size_t first_difference_ = 0;
+    size_t answer_count_ = 0;
+    std::vector<std::string> answers_;
+    std::string answer_;  // the answer line being read
 };
 
 // The program's bytes, each after the abort question; LF goes out as CR.
@@ -101,6 +207,7 @@ DownloadResult finished(const Transfer& transfer, size_t done, size_t total) {
     static_cast<JobResult&>(result) = transfer.result();
     result.done = done;
     result.total = total;
+    transfer.fill(result);
     return result;
 }
 
@@ -142,8 +249,11 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             line.send(kInterrupt);
             if (observer.clear_memory()) line.send_wait_reply_each("new\r");
             observer.sending();
-            line.flush_input();
+            // What the controller still says to these (the 0x03s' echoes) must
+            // not be taken for the program's first echo.
+            line.drain_until_quiet(kSettleMs, kSettleLimitMs);
             send_program(transfer, program, done, [](uint8_t) {});
+            if (!transfer.stopped()) transfer.wait_until_done();
             // A stopped download leaves a line half typed; 0x03 abandons it.
             if (transfer.stopped() && !line.lost()) line.send(kInterrupt);
             break;
@@ -157,6 +267,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
                 platform::clock_sleep_ms(kShortPauseMs);
                 platform::clock_sleep_ms(kLongPauseMs);
             });
+            if (!transfer.stopped()) transfer.wait_until_done();
             end_program_entry(line);
             break;
         case Handling::ZemoProtocol:
@@ -168,6 +279,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             send_program(transfer, program, done, [](uint8_t byte) {
                 if (byte == kLineFeed) platform::clock_wait_ticks(kLineTicks);
             });
+            if (!transfer.stopped()) transfer.wait_until_done();
             end_program_entry(line);
             break;
         default:
@@ -247,8 +359,9 @@ class Upload {
 
 void Upload::send_list_command() {
     Line& line = transfer_.line();
+    // What came before (a download's last answers) must not land in the listing.
+    line.drain_until_quiet(kSettleMs, kSettleLimitMs);
     if (protocol_ == Handling::VavuvoProtocol) {
-        line.flush_input();
         line.send_wait_reply_each("list\r");
         line.receive(kQuietSeconds);
         line.flush_input();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/job.h"
 #include "link/line.h"
@@ -44,9 +45,23 @@ bool send_show_echo(Line& line, uint8_t byte, Observer& observer);
 // kAborted when the observer asked (nothing more of the program is sent); kSilent when an echo did
 // not come (the download stops there); kLineError; kRefused for a code without a download (nothing
 // sent). done counts the program's bytes sent, of total.
+//
+// Each echo is compared with the byte sent (CR for LF): differed counts the
+// echoes that were another byte, first_difference the number of the first
+// such byte (from 1, the opening commands included). At the start of each
+// line, and once the program is sent until the line has been quiet for
+// half a second, the controller may answer lines with a message (a line
+// ended by LF before the next echo): answer_count counts them, answers
+// keeps the first hundred (CRs dropped, 80 characters each). A download
+// that completed with differences or answers is still kCompleted: the
+// controller may have taken every byte.
 struct DownloadResult : JobResult {
     size_t done = 0;
     size_t total = 0;
+    size_t differed = 0;
+    size_t first_difference = 0;
+    size_t answer_count = 0;
+    std::vector<std::string> answers;
 };
 DownloadResult download_program(Line& line, int16_t code, std::string_view program,
                                 Observer& observer);

@@ -29,6 +29,7 @@ using hardware::Handling;
 
 constexpr std::string_view kErrorTitle = " DOWNLOAD ERROR ";
 constexpr std::string_view kTitle = " DOWNLOAD UTILITY ";
+constexpr std::string_view kWarningTitle = " DOWNLOAD WARNING ";
 
 // The download's windows: the clear-memory question, the progress window in
 // which the echo shows, and the ESC-then-Y abort question.
@@ -70,10 +71,29 @@ std::string program_text(platform::TextReader& file) {
     return text;
 }
 
+// The longest text a message window shows whole.
+constexpr size_t kLongestText = 72;
+
+// What the controller said besides its echoes, and echoes that were other
+// bytes, each in a warning before the completion.
+void say_what_differed(const link::DownloadResult& result) {
+    if (result.answer_count > 0)
+        shell::show_message(shell::kDefaultRow, shell::kCentred, kWarningTitle,
+                            ("The controller answered " + std::to_string(result.answer_count) +
+                             " line(s), the first: " + result.answers.front())
+                                .substr(0, kLongestText));
+    if (result.differed > 0)
+        shell::show_message(shell::kDefaultRow, shell::kCentred, kWarningTitle,
+                            std::to_string(result.differed) +
+                                " echo(es) differed from the bytes sent, the first at byte " +
+                                std::to_string(result.first_difference) + ".");
+}
+
 // The message after a download that ran.
 void say_how_it_ended(const link::DownloadResult& result) {
     switch (result.outcome) {
         case link::Outcome::kCompleted:
+            say_what_differed(result);
             shell::show_message(shell::kDefaultRow, shell::kCentred, kTitle,
                                 " The Download is Completed ! ");
             break;

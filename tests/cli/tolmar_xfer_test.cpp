@@ -232,6 +232,22 @@ TEST_F(ProfileTransfer, ARecordRefusedTwiceIsRefused) {
     EXPECT_NE(run.out.find("\"outcome\":\"refused\""), std::string::npos) << run.out;
 }
 
+// Past its 8192-byte store the controller answers each further line with a
+// message: the download names them and is no success.
+TEST_F(TolmarXfer, AControllersAnswersToLinesFailTheDownload) {
+    std::string program;
+    for (int line = 10; program.size() < 30000; line += 10)
+        program += std::to_string(line) + " PRINT \"ORVANTEK\", INT1\r\n";
+    folder_.write("BIG.BAS", program);
+    start_sim("tx", 2, "TX100/TX400       0");
+    const ToolRun run = xfer({"--json", "download", "--clear-memory", "BIG.BAS"});
+    EXPECT_EQ(run.exit_code, kRefused);
+    EXPECT_NE(run.err.find("tolmar-xfer: BIG.BAS: answer: system error 3"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("differed"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"echoes_differed\":0"), std::string::npos) << run.out;
+}
+
 TEST_F(TolmarXfer, AProgramWithCheckErrorsSendsNothing) {
     folder_.write("BAD.PRG", "C1\nQQ\n");
     start_sim("8120", 3, "8120/8140 Series  1");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <memory>
 #include <string>
 
@@ -91,6 +93,45 @@ TEST_F(ProgramTransferTest, ALastLineWithoutItsLineEndGetsItsCr) {
     EXPECT_EQ(controller->received(),
               "\x03\x03"
               "A\rB\r");
+}
+
+// A controller that answers every line with a message: the messages are
+// told apart from the echoes, counted and kept, and no echo differs.
+TEST_F(ProgramTransferTest, AnswersToLinesAreKeptApartFromTheEchoes) {
+    answer([](const std::string& line) -> ControllerPeer::Reply {
+        return "\nsystem error 3 - " + line + "\r\n";
+    });
+    controller->echo_only([](size_t, char byte) { return byte != '\x03'; });
+    const DownloadResult result =
+        download_program(line, hardware::kCodeTxVavuvo, "10 A\n20 B\n", observer);
+    EXPECT_EQ(result.outcome, Outcome::kCompleted) << result.reason;
+    EXPECT_EQ(result.differed, 0u);
+    EXPECT_EQ(result.answer_count, 2u);
+    EXPECT_EQ(result.answers,
+              (std::vector<std::string>{"system error 3 - 10 A", "system error 3 - 20 B"}));
+    EXPECT_EQ(controller->received(),
+              "\x03\x03"
+              "10 A\r20 B\r");
+}
+
+// An echo changed on the way is counted with its place; the download goes on.
+TEST_F(ProgramTransferTest, AnEchoThatDiffersIsCountedWhereItWas) {
+    std::thread far_end([this] {
+        for (size_t index = 0; index < 9; ++index) {
+            const std::string got = peer.receive(1, 3000);
+            if (got.empty()) return;
+            if (got == "\x03") continue;
+            peer.send(got == "\r" ? std::string("\r\n") : index == 4 ? std::string("?") : got);
+        }
+    });
+    const DownloadResult result =
+        download_program(line, hardware::kCodeTxVavuvo, "ABC\nDE\n", observer);
+    far_end.join();
+    EXPECT_EQ(result.outcome, Outcome::kCompleted) << result.reason;
+    EXPECT_EQ(result.done, 7u);
+    EXPECT_EQ(result.differed, 1u);
+    EXPECT_EQ(result.first_difference, 3u);  // "C", after the two 0x03 went unechoed
+    EXPECT_EQ(result.answer_count, 0u);
 }
 
 TEST_F(ProgramTransferTest, ASilentControllerStopsTheDownloadAtItsFirstByte) {
