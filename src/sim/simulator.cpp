@@ -66,7 +66,12 @@ class SendQueue {
         for (Piece& piece : pieces)
             pieces_.push_back(std::move(piece));
     }
-    void clear() { pieces_.clear(); }
+    // What a received 0x03 drops: every answer waiting, not the echoes.
+    void drop_answers() {
+        pieces_.erase(std::remove_if(pieces_.begin(), pieces_.end(),
+                                     [](const Piece& piece) { return !piece.echo; }),
+                      pieces_.end());
+    }
     bool empty() const { return pieces_.empty(); }
     int64_t next_us() const { return next_us_; }
 
@@ -213,7 +218,7 @@ int run_simulator(const SimulatorOptions& options) {
                              read_us);
                 Output out;
                 controller.receive(bytes[i], read_us / 1000, out);
-                if (out.drop_waiting) queue.clear();
+                if (out.drop_waiting) queue.drop_answers();
                 queue.add(out.pieces, read_us);
             }
         }

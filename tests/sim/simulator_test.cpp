@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/3\r", "/3\r\n"},
                       {"ab", "ab"},
                       {"\x03", "\x03"},  // the line typed so far is dropped
+                      // Every byte is echoed, each 0x03 too, though they come together.
+                      {"\x03\x03", "\x03\x03"},
+                      {"cd\x03", "cd\x03"},
                       {"FRX\bEE\r", "FRX\bEE\r0 bytes used, 8192 bytes free \r\n"},
                       {"LF\n", "LF\n"}}},
         DialogueCase{"TxDriveParameters",
