@@ -20,6 +20,8 @@ struct Output {
     // Set by a received 0x03: what was still waiting to be sent is
     // dropped, but for the echoes.
     bool drop_waiting = false;
+    // The faults the controller put on what it received, for the log.
+    std::vector<std::string> faults;
 
     // The echo of a received byte.
     void echo(char byte);
