@@ -2,7 +2,8 @@
 // for trying the toolkit and testing it without hardware. The first line
 // of its output is the device to give the toolkit (TOLMAR_COM1).
 //
-// Exit status: 0 after SIGTERM, SIGINT or SIGHUP; 1 when it cannot start
+// Exit status: 0 after SIGTERM, SIGINT or SIGHUP, or after closing the line
+// as the fault vanish-after says; 1 when it cannot start
 // (no pseudo-terminal, the link or log refused, hard.cfg not readable or
 // writable); 2 with the usage for a wrong command line.
 #include <cstdio>
@@ -23,10 +24,10 @@ using namespace tolmar;
 
 constexpr const char* kUsage =
     "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
-    "                  [--log FILE] [--pace auto|none|BAUD]\n";
+    "                  [--log FILE] [--pace auto|none|BAUD] [--faults SPEC] [--seed N]\n";
 constexpr const char* kHelp =
     "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
-    "                  [--log FILE] [--pace auto|none|BAUD]\n"
+    "                  [--log FILE] [--pace auto|none|BAUD] [--faults SPEC] [--seed N]\n"
     "Plays a controller at the far end of a pseudo-terminal and prints the\n"
     "device to open (as TOLMAR_COM1) as its first line.\n"
     "  --kind KIND        tx (TX100/TX400 -S5), 8610, 8120 or 8300\n"
@@ -35,10 +36,18 @@ constexpr const char* kHelp =
     "  --link PATH        make PATH a symbolic link to the device\n"
     "  --log FILE         log every byte received and sent\n"
     "  --pace MODE        auto (the line's baud rate, the default), none, or a baud rate\n"
+    "  --faults SPEC      faults on the line, a comma list of: drop=P, garble=P (a byte\n"
+    "                     either way lost or with a bit flipped, P from 0 to 1),\n"
+    "                     stall=MS@COUNT (nothing sent for MS ms after COUNT bytes\n"
+    "                     sent), nak=N (the first N profile records refused),\n"
+    "                     silent-after=N (nothing answered after N bytes received),\n"
+    "                     vanish-after=N (the line closed and the end after N bytes\n"
+    "                     received); each fault is logged\n"
+    "  --seed N           the seed of the faults' random numbers (default 1)\n"
     "  --help             print this text and exit\n"
     "  --version          print the version and exit\n"
-    "It ends on SIGTERM, SIGINT or SIGHUP. Exit status: 0 then, 1 when it could\n"
-    "not start, 2 for a wrong command line.\n";
+    "It ends on SIGTERM, SIGINT or SIGHUP, or as vanish-after says. Exit status:\n"
+    "0 then, 1 when it could not start, 2 for a wrong command line.\n";
 
 // The kind of the hardware code in a hard.cfg; a missing file is written
 // for the TX100/TX400 first. Codes without a simulated kind give tx.
@@ -58,6 +67,11 @@ std::optional<sim::Kind> kind_of_config(const std::string& path) {
     }
     const int16_t code = int16_t(bytes[0] | (bytes[1] << 8));
     return sim::kind_of_code(code).value_or(sim::Kind::kTx);
+}
+
+int usage_error(const char* option, const std::string& reason) {
+    std::fprintf(stderr, "%stolmar-sim: %s: %s\n", kUsage, option, reason.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -84,6 +98,17 @@ int main(int argc, char** argv) {
             options.log_file = value;
         } else if (arg == "--pace" && sim::pace_of_text(value)) {
             options.pace = *sim::pace_of_text(value);
+        } else if (arg == "--faults") {
+            std::string reason;
+            const std::optional<sim::FaultPlan> plan = sim::fault_plan_of_text(value, reason);
+            if (!plan) return usage_error("--faults", reason);
+            options.faults = *plan;
+        } else if (arg == "--seed") {
+            const std::optional<uint32_t> seed = sim::seed_of_text(value);
+            if (!seed)
+                return usage_error("--seed",
+                                   "\"" + value + "\" is not a number from 0 to 4294967295");
+            options.seed = *seed;
         } else {
             std::fputs(kUsage, stderr);
             return 2;

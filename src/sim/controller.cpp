@@ -32,7 +32,7 @@ void Controller::receive(uint8_t byte, int64_t now_ms, Output& out) {
     if (byte == kInterrupt) {
         out.drop_waiting = true;
         out.pieces.clear();
-        out.send(std::string(1, char(byte)));
+        out.echo(char(byte));
         line_.clear();
         escaped_ = false;
         dialogue_->interrupt();
@@ -42,7 +42,7 @@ void Controller::receive(uint8_t byte, int64_t now_ms, Output& out) {
         dialogue_->take_byte(byte, now_ms, out);
         return;
     }
-    out.send(std::string(1, char(byte)));
+    out.echo(char(byte));
     if (byte == kCarriageReturn) {
         const std::string text = line_;
         const bool escaped = escaped_;

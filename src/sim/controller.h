@@ -35,6 +35,8 @@ class Dialogue {
     // The time at which the dialogue acts without a byte, if any.
     virtual std::optional<int64_t> deadline() const { return std::nullopt; }
     virtual void reach_deadline(int64_t) {}
+    // Refuses the next count profile records whatever they hold.
+    virtual void refuse_records(int) {}
 };
 
 class Controller {
@@ -47,6 +49,9 @@ class Controller {
     // The time at which the controller acts without a byte; none while it only waits.
     std::optional<int64_t> deadline() const { return dialogue_->deadline(); }
     void reach_deadline(int64_t now_ms) { dialogue_->reach_deadline(now_ms); }
+    // A fault: the first count profile records taken are refused (0x15)
+    // whatever they hold; none on a kind without profiles.
+    void refuse_records(int count) { dialogue_->refuse_records(count); }
 
   private:
     std::unique_ptr<Dialogue> dialogue_;

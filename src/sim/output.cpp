@@ -2,8 +2,15 @@
 
 namespace tolmar::sim {
 
+void Output::echo(char byte) {
+    if (pieces.empty() || pieces.back().quiet_ms_after > 0 || !pieces.back().echo)
+        pieces.push_back({"", 0, true});
+    pieces.back().bytes += byte;
+}
+
 void Output::send(std::string_view bytes) {
-    if (pieces.empty() || pieces.back().quiet_ms_after > 0) pieces.emplace_back();
+    if (pieces.empty() || pieces.back().quiet_ms_after > 0 || pieces.back().echo)
+        pieces.emplace_back();
     pieces.back().bytes += bytes;
 }
 
@@ -13,7 +20,7 @@ void Output::line(std::string_view text) {
 }
 
 void Output::quiet(int ms) {
-    if (pieces.empty()) pieces.emplace_back();
+    if (pieces.empty() || pieces.back().echo) pieces.emplace_back();
     pieces.back().quiet_ms_after += ms;
 }
 

@@ -11,13 +11,20 @@ namespace tolmar::sim {
 struct Piece {
     std::string bytes;
     int quiet_ms_after = 0;
+    // Echoes of received bytes: a received 0x03 does not drop them.
+    bool echo = false;
 };
 
 struct Output {
     std::vector<Piece> pieces;
-    // Set by a received 0x03: what was still waiting to be sent is dropped.
+    // Set by a received 0x03: what was still waiting to be sent is
+    // dropped, but for the echoes.
     bool drop_waiting = false;
+    // The faults the controller put on what it received, for the log.
+    std::vector<std::string> faults;
 
+    // The echo of a received byte.
+    void echo(char byte);
     void send(std::string_view bytes);
     // The text and CR LF.
     void line(std::string_view text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/faults.h"
 #include "sim/kinds.h"
 
 namespace tolmar::sim {
@@ -24,11 +25,13 @@ struct SimulatorOptions {
     std::string link;      // empty: no link
     std::string log_file;  // empty: no log
     Pace pace;
+    FaultPlan faults;  // none by default
+    uint32_t seed = 1;
 };
 
 // Opens the line, prints the device's path as the first line of standard
-// output, and serves as the controller until a stop signal. Returns 0 after
-// a stop, or 1 after saying on standard error why it could not start (no
+// output, and serves as the controller until a stop signal or the fault
+// vanish-after. Returns 0 then, or 1 after saying on standard error why it could not start (no
 // pseudo-terminal, the link refused, the log not created).
 int run_simulator(const SimulatorOptions& options);
 

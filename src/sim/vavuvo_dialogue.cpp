@@ -106,7 +106,7 @@ class VavuvoDialogue : public Dialogue {
             ++records_seen_;
             record_ = ":";
         } else if (byte == kLineFeed) {
-            end_record();
+            end_record(out);
         } else if (byte != '\r' && record_.size() < kLongestRecord) {
             // Beyond the longest record nothing is kept: the record is refused.
             record_ += char(byte);
@@ -120,6 +120,7 @@ class VavuvoDialogue : public Dialogue {
     void reach_deadline(int64_t now_ms) override {
         if (receiving_ && now_ms >= last_byte_ms_ + kDownloadSilenceMs) receiving_ = false;
     }
+    void refuse_records(int count) override { refusals_left_ = count; }
 
   private:
     void profile_command(const std::string& word, int64_t now_ms, Output& out) {
@@ -138,9 +139,18 @@ class VavuvoDialogue : public Dialogue {
         }
     }
 
-    void end_record() {
+    void end_record(Output& out) {
         if (record_.empty()) return;
-        last_taken_ = receiver_.take(record_);
+        if (refusals_left_ > 0) {
+            --refusals_left_;
+            last_taken_ = false;
+            std::string text;
+            for (char c : record_)
+                text += c >= 0x20 && c < 0x7F ? c : '.';
+            out.faults.push_back("nak |" + text + "|");
+        } else {
+            last_taken_ = receiver_.take(record_);
+        }
         // The end-of-file record ends the download, whether the file was whole or not.
         if (record_ == kEndOfFileRecord) receiving_ = false;
         record_.clear();
@@ -160,6 +170,7 @@ class VavuvoDialogue : public Dialogue {
     int records_seen_ = 0;
     bool last_taken_ = false;
     int64_t last_byte_ms_ = 0;
+    int refusals_left_ = 0;  // records still to be refused as a fault
     // The stored profile.
     bool stored_ = false;
     std::string stored_count_record_;

@@ -1,5 +1,7 @@
 // The core echoes a fed line's printable characters and a line feed, then
 // writes what the line printed; the echo is the simulator's own business.
+// The core reads on past an error and may report the line again; the
+// controller abandons a line at its first report.
 #include "sim/vavuvo_line.h"
 
 #include "syntax/basic/basic_checker.h"
@@ -32,7 +34,9 @@ std::vector<std::string> output_lines(std::string_view text) {
 
 VavuvoLine::VavuvoLine(int16_t hardware_code)
     : check_(std::make_unique<basic::BasicCheck>(syntax::keyword_table(hardware_code))) {
-    check_->set_sink([this](std::string_view text) { written_ += text; });
+    check_->set_sink([this](std::string_view text) {
+        if (basic::basic_report_count(*check_) - reports_before_ <= 1) written_ += text;
+    });
 }
 
 VavuvoLine::~VavuvoLine() = default;
@@ -41,6 +45,7 @@ std::vector<std::string> VavuvoLine::feed(std::string_view line) {
     std::string text(line.substr(0, basic::kLineSize - 1));
     text += '\n';
     written_.clear();
+    reports_before_ = basic::basic_report_count(*check_);
     basic::basic_check_text(*check_, text.c_str());
     const size_t echo_end = written_.find('\n');
     if (echo_end == std::string::npos) return {};

@@ -28,12 +28,14 @@ class VavuvoLine {
     // controller's prompt takes it: a numbered line is stored, any other is
     // carried out. Returns the lines the core wrote for it, without their
     // line ends and without the echo of the typed text; none when it wrote
-    // nothing. A line longer than the core's 131 characters is cut there.
+    // nothing; of what follows an error, only its report. A line longer
+    // than the core's 131 characters is cut there.
     std::vector<std::string> feed(std::string_view line);
 
   private:
     std::unique_ptr<basic::BasicCheck> check_;
-    std::string written_;  // what the core wrote for the line being fed
+    std::string written_;          // what the core wrote for the line being fed
+    uint32_t reports_before_ = 0;  // the core's report count before that line
 };
 
 }  // namespace tolmar::sim

@@ -65,9 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"list\r", "list\r\n10 PRINT \"A\" , INT1 \r\n20 GOTO 10 \r\nOK\r\n"},
                       {"new\r", "new\r\n"},
                       {"LIST\r", "LIST\r\nOK\r\n"},
-                      {"xx\r",
-                       "xx\r *** syntax error 17 - Parsing or spelling error *** \r\n"
-                       " *** syntax error 17 - Parsing or spelling error *** \r\n"},
+                      // Answered with its first report only.
+                      {"xx\r", "xx\r *** syntax error 17 - Parsing or spelling error *** \r\n"},
                       // 0x03 in the quiet before the listing: no listing follows.
                       {"10 GOTO 10\r", "10 GOTO 10\r\n"},
                       {"list\r", "list\r\n"},
@@ -78,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"/3\r", "/3\r\n"},
                       {"ab", "ab"},
                       {"\x03", "\x03"},  // the line typed so far is dropped
+                      // Every byte is echoed, each 0x03 too, though they come together.
+                      {"\x03\x03", "\x03\x03"},
+                      {"cd\x03", "cd\x03"},
                       {"FRX\bEE\r", "FRX\bEE\r0 bytes used, 8192 bytes free \r\n"},
                       {"LF\n", "LF\n"}}},
         DialogueCase{"TxDriveParameters",

@@ -1,0 +1,75 @@
+#include "sim/simulator_log.h"
+
+namespace tolmar::sim {
+namespace {
+
+constexpr size_t kRunBytes = 16;
+
+}  // namespace
+
+std::string log_bytes(std::string_view bytes) {
+    std::string hex, text;
+    for (char c : bytes) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, " %02X", unsigned(static_cast<unsigned char>(c)));
+        hex += digits;
+        text += c >= 0x20 && c < 0x7F ? c : '.';
+    }
+    return hex + " |" + text + "|";
+}
+
+SimulatorLog::~SimulatorLog() {
+    end_run();
+    if (file_) std::fclose(file_);
+}
+
+bool SimulatorLog::open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void SimulatorLog::received(std::string_view bytes, int64_t now_us) {
+    add(false, bytes, now_us);
+}
+
+void SimulatorLog::sent(std::string_view bytes, int64_t now_us) {
+    add(true, bytes, now_us);
+}
+
+void SimulatorLog::fault(std::string_view text, int64_t now_us) {
+    if (!file_) return;
+    end_run();
+    write_time(now_us);
+    std::fprintf(file_, " fault %.*s\n", int(text.size()), text.data());
+    std::fflush(file_);
+}
+
+void SimulatorLog::add(bool sent, std::string_view bytes, int64_t now_us) {
+    if (!file_) return;
+    for (char byte : bytes) {
+        if (!run_.empty() &&
+            (sent != run_sent_ || now_us >= run_end_us() || run_.size() >= kRunBytes))
+            end_run();
+        if (run_.empty()) {
+            run_sent_ = sent;
+            run_start_us_ = now_us;
+        }
+        run_ += byte;
+        last_us_ = now_us;
+    }
+}
+
+void SimulatorLog::write_time(int64_t now_us) {
+    std::fprintf(file_, "%lld.%06lld", static_cast<long long>(now_us / 1000000),
+                 static_cast<long long>(now_us % 1000000));
+}
+
+void SimulatorLog::end_run() {
+    if (!file_ || run_.empty()) return;
+    write_time(run_start_us_);
+    std::fprintf(file_, " %s%s\n", run_sent_ ? "sent" : "recv", log_bytes(run_).c_str());
+    std::fflush(file_);
+    run_.clear();
+}
+
+}  // namespace tolmar::sim
