@@ -1,3 +1,4 @@
+// The line log's runs and notes.
 #include "link/line_log.h"
 
 namespace tolmar::link {
@@ -6,6 +7,17 @@ namespace {
 constexpr size_t kRunBytes = 16;
 
 }  // namespace
+
+std::string log_bytes(std::string_view bytes) {
+    std::string hex, text;
+    for (char c : bytes) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, " %02X", unsigned(static_cast<unsigned char>(c)));
+        hex += digits;
+        text += c >= 0x20 && c < 0x7F ? c : '.';
+    }
+    return hex + " |" + text + "|";
+}
 
 LineLog::~LineLog() {
     end_run();
@@ -25,6 +37,15 @@ void LineLog::sent(std::string_view bytes, int64_t now_us) {
     add(true, bytes, now_us);
 }
 
+void LineLog::note(std::string_view word, std::string_view text, int64_t now_us) {
+    if (!file_) return;
+    end_run();
+    write_time(now_us);
+    std::fprintf(file_, " %.*s %.*s\n", int(word.size()), word.data(), int(text.size()),
+                 text.data());
+    std::fflush(file_);
+}
+
 void LineLog::add(bool sent, std::string_view bytes, int64_t now_us) {
     if (!file_) return;
     for (char byte : bytes) {
@@ -40,16 +61,15 @@ void LineLog::add(bool sent, std::string_view bytes, int64_t now_us) {
     }
 }
 
+void LineLog::write_time(int64_t now_us) {
+    std::fprintf(file_, "%lld.%06lld", static_cast<long long>(now_us / 1000000),
+                 static_cast<long long>(now_us % 1000000));
+}
+
 void LineLog::end_run() {
     if (!file_ || run_.empty()) return;
-    std::fprintf(file_, "%lld.%06lld %s", static_cast<long long>(run_start_us_ / 1000000),
-                 static_cast<long long>(run_start_us_ % 1000000), run_sent_ ? "sent" : "recv");
-    std::string text;
-    for (char c : run_) {
-        std::fprintf(file_, " %02X", unsigned(static_cast<unsigned char>(c)));
-        text += c >= 0x20 && c < 0x7F ? c : '.';
-    }
-    std::fprintf(file_, " |%s|\n", text.c_str());
+    write_time(run_start_us_);
+    std::fprintf(file_, " %s%s\n", run_sent_ ? "sent" : "recv", log_bytes(run_).c_str());
     std::fflush(file_);
     run_.clear();
 }

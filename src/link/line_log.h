@@ -26,6 +26,10 @@ class LineLog {
     // 16 bytes.
     void received(std::string_view bytes, int64_t now_us);
     void sent(std::string_view bytes, int64_t now_us);
+    // A line of its own at the time, after the run open before it (so the
+    // lines keep their order): the word in place of "recv" or "sent", then
+    // the text. The simulator notes the faults it puts on the line so.
+    void note(std::string_view word, std::string_view text, int64_t now_us);
     // Writes the run that is open, so that the file holds everything so far.
     void end_run();
     // When the open run ends by itself, if one is open.
@@ -36,6 +40,7 @@ class LineLog {
 
   private:
     void add(bool sent, std::string_view bytes, int64_t now_us);
+    void write_time(int64_t now_us);
 
     std::FILE* file_ = nullptr;
     bool run_sent_ = false;
@@ -43,5 +48,9 @@ class LineLog {
     int64_t last_us_ = 0;
     std::string run_;
 };
+
+// The bytes as the log shows them: hexadecimal, each after a blank, then
+// between bars as text with "." for what is not printable.
+std::string log_bytes(std::string_view bytes);
 
 }  // namespace tolmar::link

@@ -22,13 +22,16 @@
 #include <optional>
 #include <string>
 
+#include "link/line_log.h"
 #include "sim/controller.h"
 #include "sim/device_link.h"
 #include "sim/faults.h"
-#include "sim/simulator_log.h"
 
 namespace tolmar::sim {
 namespace {
+
+using link::LineLog;
+using link::log_bytes;
 
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kSlowestBaud = 50;
@@ -69,18 +72,18 @@ class LineFaults {
           out_(plan.drop, plan.garble, seed, 1) {}
 
     // At the start: whether the line is closed before any byte.
-    bool start(SimulatorLog& log) {
+    bool start(LineLog& log) {
         arrived(0, log);
         return vanished_;
     }
 
     // A byte received from the device: what the controller gets, none
     // when the line lost it or the controller is silent.
-    std::optional<uint8_t> receive(uint8_t byte, int64_t now, SimulatorLog& log) {
+    std::optional<uint8_t> receive(uint8_t byte, int64_t now, LineLog& log) {
         ++received_;
         std::string fault;
         std::optional<uint8_t> got = through(in_, "in", byte, fault);
-        if (!fault.empty()) log.fault(fault, now);
+        if (!fault.empty()) log.note("fault", fault, now);
         if (plan_.silent_after && received_ > *plan_.silent_after) got.reset();
         arrived(now, log);
         return got;
@@ -101,10 +104,10 @@ class LineFaults {
     }
     // Before the next byte is sent: the stall's length in microseconds when
     // it starts now, else 0.
-    int64_t stall_now(int64_t now, SimulatorLog& log) {
+    int64_t stall_now(int64_t now, LineLog& log) {
         if (!stall_due() || sent_ < plan_.stall_after) return 0;
         stalled_ = true;
-        log.fault("stall " + std::to_string(plan_.stall_ms) + " ms", now);
+        log.note("fault", "stall " + std::to_string(plan_.stall_ms) + " ms", now);
         return int64_t(plan_.stall_ms) * 1000;
     }
 
@@ -123,11 +126,12 @@ class LineFaults {
     }
 
     // After the bytes received so far, at the time.
-    void arrived(int64_t now, SimulatorLog& log) {
-        if (plan_.silent_after && received_ == *plan_.silent_after) log.fault("silent", now);
+    void arrived(int64_t now, LineLog& log) {
+        if (plan_.silent_after && received_ == *plan_.silent_after)
+            log.note("fault", "silent", now);
         if (plan_.vanish_after && received_ >= *plan_.vanish_after && !vanished_) {
             vanished_ = true;
-            log.fault("vanish", now);
+            log.note("fault", "vanish", now);
         }
     }
 
@@ -163,7 +167,7 @@ class SendQueue {
     // the interval is 0, else one byte each interval, each through the
     // line's faults. Returns false when the line had no room; on a line
     // that fails, what waits is dropped.
-    bool send_due(int fd, int64_t now, int64_t interval_us, LineFaults& faults, SimulatorLog& log) {
+    bool send_due(int fd, int64_t now, int64_t interval_us, LineFaults& faults, LineLog& log) {
         // A late wake-up catches up by one byte at most: the next goes at once.
         next_us_ = std::max(next_us_, now - interval_us);
         while (!empty() && next_us_ <= now) {
@@ -221,12 +225,12 @@ class SendQueue {
     };
 
     // Logs the bytes written from line_ with the faults among them, in order.
-    void log_written(size_t written, int64_t now, SimulatorLog& log) {
+    void log_written(size_t written, int64_t now, LineLog& log) {
         const std::string_view bytes(line_);
         size_t logged = 0;
         while (!faults_.empty() && faults_.front().before <= written) {
             log.sent(bytes.substr(logged, faults_.front().before - logged), now);
-            log.fault(faults_.front().text, now);
+            log.note("fault", faults_.front().text, now);
             logged = faults_.front().before;
             faults_.pop_front();
         }
@@ -283,7 +287,7 @@ int run_simulator(const SimulatorOptions& options) {
                      reason.c_str());
         return 1;
     }
-    SimulatorLog log;
+    LineLog log;
     if (!options.log_file.empty() && !log.open(options.log_file)) {
         std::fprintf(stderr, "tolmar-sim: cannot create %s: %s\n", options.log_file.c_str(),
                      std::strerror(errno));
@@ -355,7 +359,7 @@ int run_simulator(const SimulatorOptions& options) {
                     Output out;
                     controller.receive(*byte, read_us / 1000, out);
                     for (const std::string& fault : out.faults)
-                        log.fault(fault, read_us);
+                        log.note("fault", fault, read_us);
                     if (out.drop_waiting) queue.drop_answers();
                     queue.add(out.pieces, read_us);
                 }
