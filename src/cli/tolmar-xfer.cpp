@@ -306,6 +306,15 @@ void Run::params_save() {
     take_result(report_, saved, setup_.device);
     report_.parameters = saved.values;
     if (report_.status != kCompleted) return;
+    // A parameter without an answer would replace a saved value with nothing.
+    if (const std::vector<std::string> missing = link::unanswered(saved); !missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        error(file(), "no answer for " + names + "; nothing written");
+        report_.status = kRefused;
+        return;
+    }
     if (!write_result(file(), link::parameter_file_text(saved))) report_.status = kFileError;
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint8_t kInterrupt = 0x03;
 constexpr uint16_t kAnswerQuietSeconds = 1;
+constexpr int64_t kLongestAnswerMs = 5000;
+constexpr size_t kLongestAnswerBytes = 1024;
 
 bool is_digit(char byte) {
     return byte >= '0' && byte <= '9';
@@ -76,9 +78,21 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
             static_cast<JobResult&>(result) = stopped(line);
             break;
         }
+        // An answer ends after a second without a byte, and in any case
+        // after 5 seconds or 1024 bytes: a controller that never pauses (a
+        // flood, endless 0x00 or 0xFF) cannot hold the save.
         ParameterAnswer answer;
-        while (const int16_t byte = line.receive(kAnswerQuietSeconds))
+        const int64_t asked = platform::clock_ms_since_midnight();
+        bool quiet = false;
+        for (size_t taken = 0;
+             taken < kLongestAnswerBytes && platform::elapsed_ms_since(asked) < kLongestAnswerMs;
+             ++taken) {
+            const int16_t byte = line.receive(kAnswerQuietSeconds);
+            if ((quiet = byte == 0)) break;
             answer.take(char(byte));
+        }
+        // The rest of a cut answer must not be taken for the next echoes.
+        if (!quiet) line.drain_until_quiet(kAnswerQuietSeconds * 1000, kLongestAnswerMs);
         // A line that went away cut the answer short; it is not kept.
         if (line.lost()) {
             static_cast<JobResult&>(result) = stopped(line);
@@ -89,6 +103,13 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
     }
     line.flush_input();
     return result;
+}
+
+std::vector<std::string> unanswered(const ParametersResult& saved) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : saved.values)
+        if (value.empty()) names.push_back(name);
+    return names;
 }
 
 std::string parameter_file_text(const ParametersResult& saved) {

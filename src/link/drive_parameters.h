@@ -33,7 +33,8 @@ class ParameterAnswer {
 
 // Sends 0x03 twice, then for every parameter of the code's list "PRINT "
 // and its name, each byte waiting 2 seconds for its echo, then CR, and
-// keeps the answer until a second passes without a byte; each answer goes
+// keeps the answer until a second passes without a byte (5 seconds or 1024
+// bytes at most); each answer goes
 // to the observer as it is kept. Results: kCompleted with every parameter;
 // kSilent when an echo did not come (the save stops there, values holds
 // the parameters before it); kLineError likewise, also when the line went
@@ -43,6 +44,9 @@ struct ParametersResult : JobResult {
     std::vector<std::pair<std::string, std::string>> values;
 };
 ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& observer);
+
+// The parameters of a save whose answer held no number, in list order.
+std::vector<std::string> unanswered(const ParametersResult& saved);
 
 // The parameter file's text: one line "name = value" each, CR LF ended.
 std::string parameter_file_text(const ParametersResult& saved);

@@ -71,6 +71,15 @@ int save_drive_parameters(const ConfigurationFileName& file) {
         link::save_drive_parameters(serial::comm_line(), hardware::hardware_code(), debug);
     shell::close_notice();
     if (!ended_well(saved, file.name)) return 1;
+    // Empty values would replace saved ones: only when the user says so.
+    if (const size_t missing = link::unanswered(saved).size();
+        missing > 0 &&
+        !shell::ask_yes_no(
+            shell::kDefaultRow, shell::kCentred, " Saving Configuration ",
+            std::to_string(missing) + " Parameter(s) got no answer. Save anyway (Y/N) ? ")) {
+        out.abandon();
+        return 1;
+    }
     out.write(link::parameter_file_text(saved));
     if (!out.commit()) {
         shell::show_message(shell::kDefaultRow, shell::kCentred,

@@ -146,5 +146,20 @@ TEST_F(DriveParameterJobs, CodesWithoutDriveParametersAreRefusedWithNothingSent)
     EXPECT_TRUE(observer.progressed.empty());
 }
 
+// A controller that floods its answer cannot hold the save, and the
+// parameters that got no number are named.
+TEST_F(DriveParameterJobs, AFloodedAnswerEndsAndUnansweredParametersAreNamed) {
+    answer([](const std::string& line) -> ControllerPeer::Reply {
+        if (line == "PRINT " + std::string(kNames[0])) return "\n" + std::string(3000, '7');
+        if (line == "PRINT " + std::string(kNames[1])) return "\nno such thing\r\n";
+        return drive(line);
+    });
+    const ParametersResult saved = save_drive_parameters(line, hardware::kCode8610, observer);
+    EXPECT_EQ(saved.outcome, Outcome::kCompleted) << saved.reason;
+    ASSERT_EQ(saved.values.size(), kNames.size());
+    EXPECT_EQ(saved.values[0].second, std::string(ParameterAnswer::kCapacity, '7'));
+    EXPECT_EQ(unanswered(saved), std::vector<std::string>{std::string(kNames[1])});
+}
+
 }  // namespace
 }  // namespace tolmar::link
