@@ -434,9 +434,10 @@ UploadResult upload_program(Line& line, int16_t code, Observer& observer) {
     static_cast<JobResult&>(result) = transfer.result();
     result.listing = std::move(listing);
     result.received = upload.received();
-    if (result.completed() && !result.received) {
+    // A listing with no line in it has nothing to put in a file's place.
+    if (result.completed() && result.listing.empty()) {
         result.outcome = Outcome::kSilent;
-        result.reason = "no data read";
+        result.reason = result.received ? "nothing listed" : "no data read";
     }
     return result;
 }

@@ -93,7 +93,8 @@ std::string next_address_named(std::string_view block);
 // observer as it is cut; for code 3 the listing goes on at the address the
 // observer gives after each portion. Ends with 0x03 to the controller.
 // listing holds what was kept (LF line ends, no CR), as the observer got
-// it. Results: kCompleted; kSilent when no byte came at all; kAborted when
+// it. Results: kCompleted; kSilent when no byte came at all, or no line of
+// a listing ("nothing listed"); kAborted when
 // the observer asked or refused a block (0x03 then goes without its wait,
 // unless nothing had come); kLineError; kRefused for a code without an
 // upload (nothing sent).

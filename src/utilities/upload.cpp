@@ -83,8 +83,8 @@ void shorten_listing(const std::string& name) {
         std::filesystem::resize_file(name, size - link::kListingTail, error);
 }
 
-// The end of an upload whose file was written and closed: the message and
-// the conversion or shortening by hardware code.
+// The end of an upload whose file was replaced, or kept where nothing came
+// to replace it: the message and the conversion or shortening by hardware code.
 void finish_upload(const link::UploadResult& upload, Handling protocol, const std::string& name) {
     // A line that went away has been said by the port; the old file stays.
     if (upload.outcome == link::Outcome::kLineError) {
@@ -97,9 +97,16 @@ void finish_upload(const link::UploadResult& upload, Handling protocol, const st
                             "Upload timeout (no data read)");
         return;
     }
-    shell::show_message(
-        shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
-        upload.outcome == link::Outcome::kAborted ? "Upload Aborted." : "Upload completed");
+    const bool aborted = upload.outcome == link::Outcome::kAborted;
+    if (upload.listing.empty() && !aborted) {
+        shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ERROR ",
+                            "Nothing was listed: " + name + " left as it was.");
+        return;
+    }
+    shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD UTILITY ",
+                        aborted ? "Upload Aborted." : "Upload completed");
+    // An upload stopped before its first line left the old file as it was.
+    if (upload.listing.empty()) return;
     if (protocol == Handling::VavuvoProtocol)
         shorten_listing(name);
     else
@@ -161,7 +168,7 @@ int upload_program() {
         link::upload_program(serial::comm_line(), hardware::hardware_code(), windows);
     serial::comm_check_line();
     bool written = !windows.write_failed();
-    if (!written || !upload.received || upload.outcome == link::Outcome::kLineError) {
+    if (!written || upload.listing.empty() || upload.outcome == link::Outcome::kLineError) {
         file.abandon();
     } else if (!file.commit()) {
         // A write that fails only when the file is closed is a write error too.
