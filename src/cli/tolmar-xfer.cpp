@@ -301,8 +301,8 @@ void Run::upload() {
 }
 
 void Run::params_save() {
-    link::Observer quiet;
-    const link::ParametersResult saved = link::save_drive_parameters(line_, code(), quiet);
+    xfer::Follower follow = follower("save", false);
+    const link::ParametersResult saved = link::save_drive_parameters(line_, code(), follow);
     take_result(report_, saved, setup_.device);
     report_.parameters = saved.values;
     if (report_.status != kCompleted) return;

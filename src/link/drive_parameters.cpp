@@ -32,9 +32,11 @@ std::optional<JobResult> refusal(hardware::Utility utility, int16_t code) {
     return JobResult{Outcome::kRefused, std::string(availability.text)};
 }
 
-// How a job that stopped at a missing echo ended.
+// How a job that stopped at a missing echo ended: the line's loss, the
+// observer's stop, or silence.
 JobResult stopped(const Line& line) {
     if (line.lost()) return {Outcome::kLineError, line.loss()->reason};
+    if (line.stopped()) return {Outcome::kAborted, ""};
     return {Outcome::kSilent, "the controller did not answer"};
 }
 
@@ -69,6 +71,8 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
         static_cast<JobResult&>(result) = *refused;
         return result;
     }
+    const Line::StopWhile asked(line, observer.may_abort(),
+                                [&observer] { return observer.abort_requested(); });
     line.flush_input();
     line.send(kInterrupt);
     line.send(kInterrupt);
@@ -93,8 +97,8 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
         }
         // The rest of a cut answer must not be taken for the next echoes.
         if (!quiet) line.drain_until_quiet(kAnswerQuietSeconds * 1000, kLongestAnswerMs);
-        // A line that went away cut the answer short; it is not kept.
-        if (line.lost()) {
+        // A line that went away or a stop cut the answer short; it is not kept.
+        if (line.lost() || line.stopped()) {
             static_cast<JobResult&>(result) = stopped(line);
             break;
         }
@@ -127,6 +131,8 @@ RestoreResult restore_drive_parameters(Line& line, int16_t code, std::string_vie
         static_cast<JobResult&>(result) = *refused;
         return result;
     }
+    const Line::StopWhile asked(line, observer.may_abort(),
+                                [&observer] { return observer.abort_requested(); });
     line.flush_input();
     // Each line goes out byte by byte, so its length does not matter; its
     // CR follows its line feed (or the text's end).

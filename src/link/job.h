@@ -43,8 +43,10 @@ class Observer {
     // the listing of an upload (LF and 0x00 included; the front end decides
     // what it draws).
     virtual void show(uint8_t byte) { (void)byte; }
-    // Asked between bytes; true stops the job (outcome kAborted).
+    // Asked between bytes, and during every wait at least twice a second
+    // when may_abort says so; true stops the job (outcome kAborted).
     virtual bool abort_requested() { return false; }
+    virtual bool may_abort() const { return false; }
 
     // Program download to a Vavuvo DUVIR controller: whether to clear its
     // memory ("new") before the program goes.

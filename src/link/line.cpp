@@ -4,6 +4,8 @@
 // buffer, and then in the ring, until the job looks.
 #include "link/line.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace tolmar::link {
@@ -98,22 +100,34 @@ bool Line::wait_for_input(int64_t ms) {
     // that went away is noticed also while bytes wait.
     if (ms <= 0) fill();
     if (ring_.waiting() > 0) return true;
+    if (ms <= 0 || stopped_) return false;
     // A closed line can bring nothing: the wait is a plain sleep.
-    if (ms > 0 && platform::clock_wait_readable(fd_, ms)) fill();
-    return ring_.waiting() > 0;
+    const int64_t slice = stop_ ? std::min(ms, kStopCheckMs) : ms;
+    if (platform::clock_wait_readable(fd_, slice)) fill();
+    if (ring_.waiting() > 0) return true;
+    if (stop_) {
+        // The time the question takes (a user reading it) is no time the
+        // controller had to answer: waits in progress are lengthened by it.
+        const int64_t asked = platform::clock_ms_since_midnight();
+        stopped_ = stop_();
+        asking_ms_ += platform::elapsed_ms_since(asked);
+    }
+    return false;
 }
 
 int16_t Line::receive(uint16_t seconds) {
     const int64_t start = platform::clock_ms_since_midnight();
     // The whole second of the clock must pass start's second + seconds.
     const int64_t limit = (int64_t(seconds) + 1) * 1000 - start % 1000;
+    const int64_t asking_before = asking_ms_;
     for (;;) {
-        const int64_t elapsed = platform::elapsed_ms_since(start);
+        const int64_t elapsed = platform::elapsed_ms_since(start) - (asking_ms_ - asking_before);
         if (elapsed >= limit) return 0;
         const std::optional<uint8_t> byte = ring_.take();
         if (!byte) {
-            // A line that went away brings nothing more: the job learns so at once.
-            if (lost()) return 0;
+            // A line that went away brings nothing more: the job learns so at
+            // once, as when it is to stop.
+            if (lost() || stopped_) return 0;
             wait_for_input(limit - elapsed);
         } else if (*byte != 0)
             return int16_t(int8_t(*byte));
@@ -132,9 +146,18 @@ void Line::send_wait_reply_each(std::string_view bytes) {
 
 void Line::drain_until_quiet(int64_t quiet_ms, int64_t limit_ms) {
     const int64_t start = platform::clock_ms_since_midnight();
-    while (platform::elapsed_ms_since(start) < limit_ms && wait_for_input(quiet_ms))
-        while (ring_.take()) {
+    for (int64_t quiet_since = start; !stopped_ && !lost();) {
+        const int64_t now = platform::clock_ms_since_midnight();
+        if (platform::elapsed_ms_since(start) >= limit_ms ||
+            platform::elapsed_ms_since(quiet_since) >= quiet_ms)
+            return;
+        if (wait_for_input(quiet_ms - platform::elapsed_ms_since(quiet_since))) {
+            while (ring_.take()) {
+            }
+            quiet_since = platform::clock_ms_since_midnight();
         }
+        (void)now;
+    }
 }
 
 void Line::flush_input() {

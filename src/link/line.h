@@ -67,8 +67,9 @@ class Line {
     std::optional<uint8_t> take_byte() { return ring_.take(); }
     // Bytes received and not yet taken.
     size_t waiting();
-    // Sleeps until a byte waits or ms milliseconds have passed; true when
-    // one waits. With ms 0 or less it only reads what the device holds.
+    // Sleeps until a byte waits or ms milliseconds have passed (or the job
+    // is to stop); true when one waits. With ms 0 or less it only reads what
+    // the device holds.
     bool wait_for_input(int64_t ms);
 
     // The first non-zero byte received within the time, sign-widened (0xFF
@@ -86,6 +87,32 @@ class Line {
     // for at most limit_ms in all (a controller that never pauses).
     void drain_until_quiet(int64_t quiet_ms, int64_t limit_ms);
 
+    // Asked during waits whether the job is to stop. While one is set,
+    // every wait is cut into slices of at most kStopCheckMs with the
+    // question between them; once it says yes, every wait ends at once with
+    // nothing (receive gives 0) until it is cleared.
+    using Stop = std::function<bool()>;
+    static constexpr int64_t kStopCheckMs = 500;
+    void set_stop(Stop stop) {
+        stop_ = std::move(stop);
+        stopped_ = false;
+    }
+    bool stopped() const { return stopped_; }
+    // Sets stop for as long as it lives, when the observer of a job may
+    // stop it; clears it again.
+    class StopWhile {
+      public:
+        StopWhile(Line& line, bool may_stop, Stop stop) : line_(line) {
+            if (may_stop) line_.set_stop(std::move(stop));
+        }
+        ~StopWhile() { line_.set_stop({}); }
+        StopWhile(const StopWhile&) = delete;
+        StopWhile& operator=(const StopWhile&) = delete;
+
+      private:
+        Line& line_;
+    };
+
     void set_tap(Tap tap) { tap_ = std::move(tap); }
     uint64_t bytes_sent() const { return sent_; }
     uint64_t bytes_received() const { return received_; }
@@ -101,6 +128,9 @@ class Line {
     ReceiveRing ring_;
     std::optional<LineError> loss_;
     Tap tap_;
+    Stop stop_;
+    bool stopped_ = false;
+    int64_t asking_ms_ = 0;  // spent in stop_ so far
     uint64_t sent_ = 0;
     uint64_t received_ = 0;
 };

@@ -122,6 +122,8 @@ QueryResult query_free_memory(Line& line) {
 
 ProfileResult download_profile(Line& line, std::string_view text, Observer& observer) {
     ProfileResult result;
+    const Line::StopWhile asked(line, observer.may_abort(),
+                                [&observer] { return observer.abort_requested(); });
     send_command(line, "DLP");
     size_t record_start = 0;  // where the record before the ":" just sent begins
     // An abandoned download leaves the controller in DLP until 0x03 ends it.
@@ -145,6 +147,8 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
                 line.send(uint8_t(c));
             reply = record_reply(line);
         }
+        if (line.stopped()) return stop(Outcome::kAborted, "");
+        if (!reply && line.stopped()) return stop(Outcome::kAborted, "");
         if (!reply) return stop(Outcome::kSilent, "no answer to a record");
         if (reply != kRecordTaken) return stop(Outcome::kRefused, "a record was refused twice");
         observer.record(result.taken, false);

@@ -81,7 +81,7 @@ class Transfer {
         ++sent_;
         int16_t echo = take_echo(byte);
         if (echo == 0) {
-            silent_ = !line_.lost();
+            silent_ = !line_.lost() && !aborted_;
             return;
         }
         if (uint8_t(echo) != byte && ++differed_ == 1) first_difference_ = sent_;
@@ -241,6 +241,8 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
     if (!whole.empty() && whole.back() != char(kLineFeed)) whole += char(kLineFeed);
     program = whole;
     Transfer transfer(line, observer);
+    const Line::StopWhile asked(line, observer.may_abort(),
+                                [&transfer] { return transfer.abort_requested(); });
     size_t done = 0;
     line.flush_input();
     switch (availability.handling) {
@@ -422,6 +424,8 @@ UploadResult upload_program(Line& line, int16_t code, Observer& observer) {
         return result;
     }
     Transfer transfer(line, observer);
+    const Line::StopWhile asked(line, observer.may_abort(),
+                                [&transfer] { return transfer.abort_requested(); });
     Upload upload(transfer, availability.handling);
     line.flush_input();
     upload.run(result.listing);

@@ -46,6 +46,7 @@ class DownloadWindows : public link::Observer {
                                               "Abort Downloading Process (Y/N) ? ") == 1;
         return aborted_;
     }
+    bool may_abort() const override { return true; }
     bool clear_memory() override {
         return shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, kTitle,
                                  "Clear memory on Position Controller before Downloading (Y/N) ? ");

@@ -14,6 +14,7 @@
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/file_picker.h"
+#include "utilities/transfer.h"
 
 namespace tolmar::utilities {
 
@@ -21,8 +22,8 @@ namespace {
 
 constexpr std::string_view kNoAnswerTitle = " No answer from the controller ";
 
-// Each answer in a "Debug" message, as it comes.
-class DebugMessages : public link::Observer {
+// Each answer in a "Debug" message, as it comes; ESC then Y stops the save.
+class DebugMessages : public EscapeAborts {
   public:
     void parameter(std::string_view, std::string_view value) override {
         shell::show_message(shell::kDefaultRow, shell::kCentred, "Debug", value);

@@ -14,6 +14,10 @@ int escape_abort_requested(std::string_view title, std::string_view question) {
     return shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, title, question);
 }
 
+bool EscapeAborts::abort_requested() {
+    return kit::key_waiting() && escape_abort_requested(" ABORT ", " Abort (Y/N) ? ") == 1;
+}
+
 kit::Window* open_progress_window(std::string_view verb, const std::string& name,
                                   std::string_view footer) {
     kit::Window* window = kit::window_open(3, 1, 19, 78, std::string(verb) + name + " ");

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/job.h"
+
 namespace tolmar::kit {
 struct Window;
 }
@@ -15,6 +17,14 @@ namespace tolmar::utilities {
 // question with ask_yes_no and returns its answer (1 for Y or y); any other
 // key is consumed and gives 0.
 int escape_abort_requested(std::string_view title, std::string_view question);
+
+// The observer of the jobs whose windows have no abort question of their
+// own: ESC then Y in " ABORT " / " Abort (Y/N) ? " stops the job.
+class EscapeAborts : public link::Observer {
+  public:
+    bool may_abort() const override { return true; }
+    bool abort_requested() override;
+};
 
 // Opens the progress window (rows 3-19, columns 1-78) titled verb, the file
 // name and a blank, puts its cursor at the top-left of its text area and

@@ -45,6 +45,7 @@ class UploadWindows : public link::Observer {
                 escape_abort_requested(" UPLOAD ABORT ", "Abort Uploading Process (Y/N) ? ") == 1;
         return aborted_;
     }
+    bool may_abort() const override { return true; }
     bool take_block(std::string_view text) override {
         const std::string on_disk = link::listing_on_disk(text);
         if (file_.write(on_disk) && file_.flush()) return true;

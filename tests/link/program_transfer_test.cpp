@@ -134,6 +134,20 @@ TEST_F(ProgramTransferTest, AnEchoThatDiffersIsCountedWhereItWas) {
     EXPECT_EQ(result.answer_count, 0u);
 }
 
+// An observer that may stop the job is asked during the waits too: a stop
+// asked for while an echo is awaited ends the download within half a second.
+TEST_F(ProgramTransferTest, AStopDuringAnEchoWaitEndsTheDownloadAtOnce) {
+    struct Stopping : RecordingObserver {
+        bool may_abort() const override { return true; }
+    } stopping;
+    // Asked as the line settles, before the first byte, then during its echo wait.
+    stopping.abort_at = 3;
+    const DownloadResult result = download_program(line, hardware::kCodeTxVavuvo, "XY\n", stopping);
+    EXPECT_EQ(result.outcome, Outcome::kAborted) << result.reason;
+    EXPECT_LE(now(), 2 * Line::kStopCheckMs + 200 /* settling before the program */ + 200);
+    EXPECT_EQ(peer.receive_until_quiet(50), "\x03\x03X\x03");
+}
+
 TEST_F(ProgramTransferTest, ASilentControllerStopsTheDownloadAtItsFirstByte) {
     const struct {
         int16_t code;

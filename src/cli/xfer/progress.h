@@ -29,6 +29,7 @@ class Follower : public link::Observer {
 
     void progress(size_t done, size_t total) override;
     bool abort_requested() override { return interrupted_ != 0; }
+    bool may_abort() const override { return true; }
     bool clear_memory() override { return answers_.clear_memory; }
     std::optional<std::string> next_address(std::string_view suggested) override;
 
