@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/check/options.h"
@@ -73,38 +74,52 @@ std::vector<Input> inputs_of(const check::Options& options) {
     return inputs;
 }
 
-// The path as it would be opened, for comparing the places of two files.
-std::string place_of(const std::string& path) {
-    std::error_code failed;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
-    if (failed) return path;
-    const std::filesystem::path place = std::filesystem::weakly_canonical(absolute, failed);
-    return failed ? absolute.lexically_normal().string() : place.string();
-}
+// The places of files, for telling whether two names are one file: the
+// folder made canonical (once for each folder named) and the file's name.
+class Places {
+  public:
+    std::string of(const std::string& path) {
+        const std::filesystem::path name(path);
+        const std::string folder = name.parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            std::error_code failed;
+            std::filesystem::path place =
+                std::filesystem::weakly_canonical(folder.empty() ? "." : folder, failed);
+            if (failed) place = folder;
+            known = folders_.emplace(folder, place.string()).first;
+        }
+        return known->second + "/" + name.filename().string();
+    }
+
+  private:
+    std::unordered_map<std::string, std::string> folders_;
+};
 
 // Two inputs whose listings would be one file, or a listing that would be
 // one of the inputs: named on standard error; false then.
 bool listings_apart(const std::vector<Input>& inputs) {
+    Places places;
+    std::unordered_map<std::string, size_t> listed;  // a listing's place: its first input
+    std::unordered_map<std::string, size_t> sources;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].file != "-") sources.emplace(places.of(inputs[i].file), i);
     bool apart = true;
-    std::vector<std::string> listings, sources;
-    for (const Input& input : inputs) {
-        listings.push_back(input.listing.empty() ? "" : place_of(input.listing));
-        sources.push_back(input.file == "-" ? "" : place_of(input.file));
-    }
     for (size_t i = 0; i < inputs.size(); ++i) {
-        if (listings[i].empty()) continue;
-        for (size_t j = i + 1; j < inputs.size(); ++j)
-            if (listings[i] == listings[j]) {
-                error(inputs[i].name + " and " + inputs[j].name,
-                      "both would be listed in " + inputs[i].listing);
-                apart = false;
-            }
-        for (size_t j = 0; j < inputs.size(); ++j)
-            if (j != i && listings[i] == sources[j]) {
-                error(inputs[i].name,
-                      "its listing " + inputs[i].listing + " is the input " + inputs[j].name);
-                apart = false;
-            }
+        if (inputs[i].listing.empty()) continue;
+        const std::string place = places.of(inputs[i].listing);
+        const auto [first, added] = listed.emplace(place, i);
+        if (!added) {
+            error(inputs[first->second].name + " and " + inputs[i].name,
+                  "both would be listed in " + inputs[first->second].listing);
+            apart = false;
+        }
+        const auto source = sources.find(place);
+        if (source != sources.end() && source->second != i) {
+            error(inputs[i].name, "its listing " + inputs[i].listing + " is the input " +
+                                      inputs[source->second].name);
+            apart = false;
+        }
     }
     return apart;
 }

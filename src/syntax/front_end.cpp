@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +22,7 @@ namespace {
 // line arrives in pieces, each of which counts as a line.
 constexpr size_t kLineBufferSize = 1000;
 constexpr size_t kPieceSize = kLineBufferSize - 1;
-constexpr size_t kReadBlock = size_t(64) << 10;
+constexpr size_t kReadBlock = size_t(16) << 10;
 constexpr int kCtrlZ = 0x1A;
 
 // The source's bytes as a text file gives them: CR LF reads as LF, and a
@@ -88,7 +89,7 @@ class TextInput {
     }
 
     SourceReader& source_;
-    std::string buffer_ = std::string(kReadBlock, '\0');
+    std::array<char, kReadBlock> buffer_;  // on the stack: no allocation for each check
     size_t at_ = 0;
     size_t size_ = 0;
     bool done_ = false;
