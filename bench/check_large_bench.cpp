@@ -245,13 +245,17 @@ bool bench(ScratchFolder& folder, const Language& language, const char* baseline
         folder.write(name, language.program(n));
         files.push_back(name);
     }
-    // The two formats take turns on a synced disk; the median of each counts.
-    std::vector<double> summary_times, json_times;
+    // The two formats (and the baseline) take turns on a synced disk; the
+    // median of each counts.
+    std::vector<double> summary_times, json_times, baseline_times;
     for (int round = 0; round < kFormatRounds; ++round) {
         sync();
         summary_times.push_back(run(command(check, language.code, files)).seconds);
         sync();
         json_times.push_back(run(command(check, language.code, files, "json")).seconds);
+        if (!baseline) continue;
+        sync();
+        baseline_times.push_back(run(command(baseline, language.code, files)).seconds);
     }
     Run summary, json;
     summary.seconds = median(summary_times);
@@ -261,11 +265,11 @@ bool bench(ScratchFolder& folder, const Language& language, const char* baseline
     if (small_writes >= 0) std::printf(", %ld write calls", small_writes);
     std::printf("\n");
     if (baseline) {
-        const Run before = best_of(command(baseline, language.code, files));
+        const double before = median(baseline_times);
         const long before_writes = write_calls(command(baseline, language.code, files));
-        const double ratio = before.seconds / summary.seconds;
-        std::printf("  baseline %.3f s, %ld write calls: %.2fx as fast (goal >= %.2f) %s\n",
-                    before.seconds, before_writes, ratio, kNotSlower, verdict(ratio >= kNotSlower));
+        const double ratio = before / summary.seconds;
+        std::printf("  baseline %.3f s, %ld write calls: %.2fx as fast (goal >= %.2f) %s\n", before,
+                    before_writes, ratio, kNotSlower, verdict(ratio >= kNotSlower));
         ok = ok && ratio >= kNotSlower;
     }
     const double json_ratio = json.seconds / summary.seconds;
