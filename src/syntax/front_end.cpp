@@ -1,8 +1,14 @@
-// The front end owns the listing file and the running line number of a
-// check. Every text of a check reaches the listing through the check's
-// output.
+// The front end owns the listing and the running line number of a check,
+// and places the check's findings in the source. Every text of a check
+// reaches the listing through the check's output.
 #include "syntax/front_end.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,23 +20,79 @@ namespace {
 // A source line is read with its line feed, up to 999 characters; a longer
 // line arrives in pieces, each of which counts as a line.
 constexpr size_t kLineBufferSize = 1000;
+constexpr size_t kPieceSize = kLineBufferSize - 1;
+constexpr size_t kReadBlock = size_t(64) << 10;
+constexpr int kCtrlZ = 0x1A;
 
-// The listing file of one check: its bytes are gathered as the check writes
-// them and reach the file at every flush, so that the file holds every
-// complete source line's listing even when the program stops mid-check.
-// What would take it past its limit is left out. A failed write is
-// remembered until it closes.
+// The source's bytes as a text file gives them: CR LF reads as LF, and a
+// Ctrl-Z byte ends the text.
+class TextInput {
+  public:
+    explicit TextInput(SourceReader& source) : source_(source) {}
+
+    int get() {
+        int c = next_raw();
+        if (c == kCtrlZ) ended_ = true;
+        if (ended_ || c == EOF) return EOF;
+        if (c != '\r') return c;
+        if (peek_raw() == '\n') return next_raw();
+        return '\r';
+    }
+
+    // True when no byte is left.
+    bool at_end() {
+        const int c = peek_raw();
+        return ended_ || c == EOF || c == kCtrlZ;
+    }
+
+  private:
+    int peek_raw() {
+        if (at_ == size_ && !fill()) return EOF;
+        return static_cast<unsigned char>(buffer_[at_]);
+    }
+    int next_raw() {
+        if (at_ == size_ && !fill()) return EOF;
+        return static_cast<unsigned char>(buffer_[at_++]);
+    }
+    bool fill() {
+        if (done_) return false;
+        size_ = source_.read(buffer_.data(), buffer_.size());
+        at_ = 0;
+        done_ = size_ == 0;
+        return !done_;
+    }
+
+    SourceReader& source_;
+    std::string buffer_ = std::string(kReadBlock, '\0');
+    size_t at_ = 0;
+    size_t size_ = 0;
+    bool done_ = false;
+    bool ended_ = false;
+};
+
+// Reads the next piece of a line, as read_line_piece does.
+bool read_piece(TextInput& input, char* line, size_t size) {
+    size_t n = 0;
+    while (n < size - 1) {
+        const int c = input.get();
+        if (c == EOF) break;
+        line[n++] = char(c);
+        if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return n > 0;
+}
+
+// The listing of one check: its bytes are gathered as the check writes
+// them and handed on a block at a time, so that a large listing costs few
+// writes. What would take it past its limit is left out. A refused block
+// is remembered.
 class Listing {
   public:
-    Listing(const CheckProgress& progress, uintmax_t limit) : progress_(progress), limit_(limit) {}
+    Listing(const CheckProgress& progress, const ListingWriter& writer, uintmax_t limit)
+        : progress_(progress), writer_(writer), limit_(limit) {}
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
-
-    // The listing replaces an older one only when it is complete: until
-    // then it grows in a temporary beside it. Any check makes it again, so
-    // it does not wait for the disk, which keeps a batch check of many
-    // files about as fast as copying them.
-    bool create(const std::string& name) { return file_.open(name, false); }
 
     // The listing stores a line feed as CR LF, and the window shows it as a
     // carriage return and a new line: the same bytes serve both.
@@ -51,54 +113,126 @@ class Listing {
             progress_.listed(std::string_view(pending_).substr(start));
     }
 
-    // Writes what was gathered since the last flush to the file, at once.
+    // Hands on what was gathered once it fills a block.
+    void flush_full_block() {
+        if (pending_.size() >= kListingBlock) flush();
+    }
+
+    // Hands on what was gathered since the last flush, at once.
     void flush() {
         if (pending_.empty()) return;
-        if (!file_.write(pending_) || !file_.flush()) write_failed_ = true;
+        if (writer_ && !writer_(pending_)) write_failed_ = true;
         pending_.clear();
     }
 
     // True once the listing has reached its limit: later writes are dropped.
     bool too_large() const { return too_large_; }
-
-    // Flushes and closes; false when any write to it failed.
-    bool close() {
-        flush();
-        return file_.commit() && !write_failed_;
-    }
+    bool write_failed() const { return write_failed_; }
 
   private:
     const CheckProgress& progress_;
+    const ListingWriter& writer_;
     const uintmax_t limit_;
-    platform::AtomicFile file_;
-    std::string pending_;  // written by the check, not yet in the file
+    std::string pending_;  // written by the check, not yet handed on
     uintmax_t size_ = 0;   // of the listing, pending bytes included
     bool too_large_ = false;
     bool write_failed_ = false;
 };
 
-// True when the listing name would replace the source itself.
-bool is_same_file(const std::string& source, const std::string& listing) {
-    std::error_code error;
-    return std::filesystem::equivalent(source, listing, error);
+std::string piece_note(const LinePlace& place) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the line is longer than %zu characters and is checked in pieces: "
+                  "this is piece %u, from column %u",
+                  kPieceSize, unsigned(place.piece), unsigned(place.column));
+    return text;
 }
 
+// Turns the check's findings into diagnostics placed in the source.
+class Placer {
+  public:
+    explicit Placer(const DiagnosticSink& sink) : sink_(sink) {}
+
+    void place(const Finding& finding, const LinePlace& last) {
+        LinePlace where = finding.place;
+        if (where.line == 0) where = last;  // the opening or closing step
+        Diagnostic d;
+        d.line = std::max<uint32_t>(where.line, 1);
+        d.severity = finding.severity;
+        d.code = finding.code;
+        d.message = finding.message;
+        if (finding.first == kWholeText) {
+            d.column = where.column;
+            d.end_column = where.column + std::max<uint32_t>(where.length, 1);
+        } else {
+            d.column = where.column + uint32_t(finding.first);
+            d.end_column = where.column + uint32_t(std::max(finding.end, finding.first + 1));
+        }
+        if (where.piece > 1 || where.continued) d.notes.push_back(piece_note(where));
+        if (where.unended && finding.severity == Severity::kError)
+            d.notes.emplace_back(kNoLineEndText);
+        last_line_ = d.line;
+        sink_(d);
+    }
+
+    // A last line without its line feed that the check said nothing about
+    // was held back by the checker: it gets a warning.
+    void unchecked_last_line(const LinePlace& last) {
+        if (!last.unended || last_line_ == last.line) return;
+        Diagnostic d;
+        d.line = last.line;
+        d.column = last.column;
+        d.end_column = last.column + std::max<uint32_t>(last.length, 1);
+        d.severity = Severity::kWarning;
+        d.message = kUncheckedLastLineText;
+        if (last.piece > 1) d.notes.push_back(piece_note(last));
+        sink_(d);
+    }
+
+  private:
+    const DiagnosticSink& sink_;
+    uint32_t last_line_ = 0;  // of the last diagnostic
+};
+
 // Feeds every line of the source to the check, then closes the check with
-// the error total or its finish and "NO ERRORS FOUND". The listing reaches
-// the file after every source line; a listing grown too large ends the
-// check after the line that made it so.
-void check_lines(platform::TextReader& reader, Check& check, Listing& listing,
-                 const CheckProgress& progress) {
-    uint16_t line_number = 1;
+// the error total or its finish and "NO ERRORS FOUND". The listing is
+// handed on a block at a time; a listing grown too large ends the check
+// after the line that made it so.
+void check_lines(TextInput& input, Check& check, Listing& listing, const CheckOptions& options,
+                 LinePlace& last) {
+    const CheckProgress& progress = options.progress;
+    uint16_t line_number = 1;  // of the pieces, as the screen counts them
+    LinePlace place;
+    place.line = 1;
+    bool line_ended = true;  // the last piece ended its line
     check.begin();
     for (char line[kLineBufferSize];
-         !listing.too_large() && read_line_piece(reader, line, sizeof line);) {
+         !listing.too_large() && read_piece(input, line, sizeof line);) {
+        size_t length = std::char_traits<char>::length(line);
+        const bool has_line_end = line[length - 1] == '\n';
+        if (has_line_end) --length;
+        if (line_ended) {
+            place.column = 1;
+            place.piece = 1;
+        } else {
+            place.column += place.length;
+            ++place.piece;
+        }
+        place.length = uint32_t(length);
+        const bool at_end = input.at_end();
+        place.continued = !has_line_end && !at_end;
+        place.unended = !has_line_end && at_end;
+        check.set_place(place);
+        last = place;
         check.check_line(line);
-        listing.flush();
+        listing.flush_full_block();
         if (progress.line_checked) progress.line_checked(line_number);
         ++line_number;
+        line_ended = has_line_end;
+        if (has_line_end && !at_end) ++place.line;
     }
     if (listing.too_large()) return;
+    check.set_place({});
     if (check.error_count() == 0) check.finish();
     if (check.error_count() != 0) {
         check.output(error_total_text(check.error_count()));
@@ -109,7 +243,46 @@ void check_lines(platform::TextReader& reader, Check& check, Listing& listing,
     }
 }
 
+// True when the listing name would replace the source itself.
+bool is_same_file(const std::string& source, const std::string& listing) {
+    std::error_code error;
+    return std::filesystem::equivalent(source, listing, error);
+}
+
 }  // namespace
+
+size_t BufferSource::read(char* buffer, size_t size) {
+    const size_t n = std::min(size, rest_.size());
+    std::copy_n(rest_.data(), n, buffer);
+    rest_.remove_prefix(n);
+    return n;
+}
+
+FileSource::~FileSource() {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+bool FileSource::open(const std::string& path) {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    owned_ = fd_ >= 0;
+    // A directory opens for reading here but is no file to read.
+    struct stat st {};
+    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    owned_ = false;
+    return false;
+}
+
+size_t FileSource::read(char* buffer, size_t size) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0) return size_t(n);
+        if (errno != EINTR) return 0;
+    }
+}
 
 std::string_view check_status_text(CheckStatus status) {
     switch (status) {
@@ -156,23 +329,73 @@ std::string listing_file_name(std::string_view source) {
     return std::string(source.substr(0, cut)) + ".LST";
 }
 
-CheckResult check_file_with(const std::string& source, Check& check, const CheckProgress& progress,
-                            uintmax_t listing_limit) {
-    platform::TextReader reader;
-    if (!reader.open(source)) return {CheckStatus::kSourceNotOpened, check.error_count()};
-    const std::string name = listing_file_name(source);
-    Listing listing(progress, listing_limit);
-    if (is_same_file(source, name) || !listing.create(name))
-        return {CheckStatus::kListingNotCreated, check.error_count()};
-    if (progress.started) progress.started();
+CheckResult check_source(SourceReader& source, Check& check, const ListingWriter& writer,
+                         const CheckOptions& options) {
+    TextInput input(source);
+    Listing listing(options.progress, writer, options.listing_limit);
+    Placer placer(options.diagnostics);
+    if (options.progress.started) options.progress.started();
     check.set_sink([&listing](std::string_view text) { listing.write(text); });
-    check_lines(reader, check, listing, progress);
+    LinePlace last;  // of the piece checked last
+    check.set_finding_sink(
+        options.diagnostics
+            ? FindingSink([&placer, &last](const Finding& finding) { placer.place(finding, last); })
+            : FindingSink());
+    check_lines(input, check, listing, options, last);
+    if (options.diagnostics) placer.unchecked_last_line(last);
     check.set_sink(nullptr);
-    reader.close();
+    check.set_finding_sink(nullptr);
+    listing.flush();
     CheckStatus status = CheckStatus::kChecked;
     if (listing.too_large()) status = CheckStatus::kListingTooLarge;
-    if (!listing.close()) status = CheckStatus::kListingNotWritten;
+    if (listing.write_failed()) status = CheckStatus::kListingNotWritten;
     return {status, check.error_count()};
+}
+
+CheckResult check_into_listing(SourceReader& source, Check& check, const std::string& name,
+                               const CheckOptions& options) {
+    if (name.empty()) return check_source(source, check, nullptr, options);
+    // The listing replaces an older one only when it is complete: until
+    // then it grows in a temporary beside it. Any check makes it again, so
+    // it does not wait for the disk, which keeps a batch check of many
+    // files about as fast as copying them.
+    platform::AtomicFile file;
+    if (!file.open(name, false)) return {CheckStatus::kListingNotCreated, check.error_count()};
+    const ListingWriter writer = [&file](std::string_view block) { return file.write(block); };
+    CheckResult result = check_source(source, check, writer, options);
+    if (!file.commit()) result.status = CheckStatus::kListingNotWritten;
+    return result;
+}
+
+CheckResult check_file_with(const std::string& source, Check& check, const std::string& listing,
+                            const CheckOptions& options) {
+    FileSource file;
+    if (!file.open(source)) return {CheckStatus::kSourceNotOpened, check.error_count()};
+    if (!listing.empty() && is_same_file(source, listing))
+        return {CheckStatus::kListingNotCreated, check.error_count()};
+    return check_into_listing(file, check, listing, options);
+}
+
+CheckResult check_file_with(const std::string& source, Check& check, const CheckProgress& progress,
+                            uintmax_t listing_limit) {
+    CheckOptions options;
+    options.progress = progress;
+    options.listing_limit = listing_limit;
+    return check_file_with(source, check, listing_file_name(source), options);
+}
+
+TextCheck check_text_with(std::string_view text, Check& check, uintmax_t listing_limit) {
+    TextCheck done;
+    BufferSource source(text);
+    CheckOptions options;
+    options.listing_limit = listing_limit;
+    options.diagnostics = [&done](const Diagnostic& d) { done.diagnostics.push_back(d); };
+    const ListingWriter writer = [&done](std::string_view block) {
+        done.listing += block;
+        return true;
+    };
+    done.result = check_source(source, check, writer, options);
+    return done;
 }
 
 }  // namespace tolmar::syntax

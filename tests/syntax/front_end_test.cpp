@@ -82,24 +82,30 @@ std::string growing_listing(const ScratchFolder& folder) {
     return found;
 }
 
-TEST_F(FrontEndTest, TheListingReachesTheDiskLineByLineAndReplacesTheOldOneAtTheEnd) {
-    // The Vavuvo DUVIR checker echoes a line one character at a time.
-    folder.write("PROG.BAS", "10 PRINT 1\n20 GOTO 10\nLIST\nPRINT 1 / 0\n");
+TEST_F(FrontEndTest, TheListingReachesTheDiskInBlocksAndReplacesTheOldOneAtTheEnd) {
+    // Some 300 KB of listing (one error: the image is full). The temporary
+    // grows a block at a time; the old listing stays until the end.
+    std::string source;
+    for (int line = 0; line < 20000; ++line)
+        source += "W " + std::to_string(1 + line % 60000) + "\n";
+    folder.write("PROG.TXT", source);
     folder.write("PROG.LST", "the last check's listing");
-    basic::BasicCheck basic(basic::KeywordTable::kA);
     std::string listed;
-    size_t complete = 0;  // the bytes listed up to the end of the last line checked
+    size_t largest_lag = 0;  // listed bytes not yet in the temporary
+    bool grew = false;
     CheckProgress progress;
-    progress.listed = [&](std::string_view bytes) {
-        EXPECT_EQ(growing_listing(folder), listed.substr(0, complete)) << "while listing " << bytes;
-        listed += bytes;
-    };
+    progress.listed = [&](std::string_view bytes) { listed += bytes; };
     progress.line_checked = [&](uint16_t line) {
-        EXPECT_EQ(growing_listing(folder), listed) << "after line " << line;
+        if (line % 500 != 0) return;
+        const std::string growing = growing_listing(folder);
+        EXPECT_EQ(growing, listed.substr(0, growing.size())) << "after line " << line;
+        largest_lag = std::max(largest_lag, listed.size() - growing.size());
+        grew = grew || !growing.empty();
         EXPECT_EQ(folder.read("PROG.LST"), "the last check's listing");
-        complete = listed.size();
     };
-    EXPECT_EQ(check_file_with("PROG.BAS", basic, progress).errors, 1);
+    EXPECT_EQ(check_file_with("PROG.TXT", check, progress).status, CheckStatus::kChecked);
+    EXPECT_TRUE(grew);
+    EXPECT_LE(largest_lag, 2 * kListingBlock);
     EXPECT_EQ(folder.read("PROG.LST"), listed);
     EXPECT_EQ(growing_listing(folder), "");
     EXPECT_TRUE(listed.ends_with("There were 1 Syntax Errors(s) that were Detected.\r\n"));

@@ -27,6 +27,7 @@ void basic_check_begin(BasicCheck& check) {
 }
 
 void basic_check_text(BasicCheck& check, const char* text) {
+    check.diagnostics.examining = false;
     if (!basic_input_text(check, text)) return;
     check.output("\n");
     if (basic_scanned_token(check) == kShortInteger)

@@ -23,6 +23,9 @@
 // figures without any text.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
 #include "syntax/basic/evaluator.h"
@@ -54,6 +57,9 @@ class BasicCheck : public syntax::Check {
     EvaluatorState evaluator;
     StatementState statements;
     DiagnosticsState diagnostics;
+    // Where each stored line was stored, by its number; kept only while
+    // findings are wanted.
+    std::unordered_map<uint16_t, syntax::LinePlace> line_places;
 };
 
 // Starts a check of a file: writes the banner and sets the error count to 0.

@@ -76,8 +76,30 @@ void resume(BasicCheck& check) {
         basic_read_token_at(check, basic_store_end(check));
 }
 
-void report(BasicCheck& check, const char* format, int number, const char* message) {
+// The finding of a report: on the stored line being examined (the whole
+// line where it was stored), else on the line being checked (the token at
+// fault where the lexer knows it, else the whole line).
+void tell(BasicCheck& check, const char* kind, int number, const char* message) {
+    syntax::Finding finding;
+    finding.code = number;
+    char text[80];
+    std::snprintf(text, sizeof text, "%s %d - %s", kind, number, message);
+    finding.message = text;
+    if (check.diagnostics.at_fault) {
+        finding.first = check.diagnostics.at_fault->first;
+        finding.end = check.diagnostics.at_fault->end;
+    } else if (check.diagnostics.examining && basic_in_store(check, basic_token_position(check))) {
+        const auto stored = check.line_places.find(check.state.line_number);
+        if (stored != check.line_places.end()) finding.place = stored->second;
+    }
+    check.report(finding);
+}
+
+void report(BasicCheck& check, const char* kind, const char* format, int number,
+            const char* message) {
     CheckerState& state = check.state;
+    if (check.wants_findings()) tell(check, kind, number, message);
+    check.diagnostics.at_fault.reset();
     check.count_error();
     ++check.diagnostics.reports;
     char line[80];
@@ -94,15 +116,16 @@ void report(BasicCheck& check, const char* format, int number, const char* messa
 }  // namespace
 
 void basic_syntax_error(BasicCheck& check, SyntaxError number) {
-    report(check, " *** syntax error %d - %s *** \n", number, kSyntaxMessages[number]);
+    report(check, "syntax error", " *** syntax error %d - %s *** \n", number,
+           kSyntaxMessages[number]);
 }
 
 void basic_system_error(BasicCheck& check, SystemError number) {
-    report(check, "system error %d - %s\n", number, kSystemMessages[number]);
+    report(check, "system error", "system error %d - %s\n", number, kSystemMessages[number]);
 }
 
 void basic_runtime_error(BasicCheck& check, RuntimeError number) {
-    report(check, "runtime error %d - %s\n", number, kRuntimeMessages[number]);
+    report(check, "runtime error", "runtime error %d - %s\n", number, kRuntimeMessages[number]);
 }
 
 bool basic_check_next(BasicCheck& check, uint8_t token, SyntaxError error) {
@@ -120,6 +143,7 @@ uint32_t basic_report_count(BasicCheck& check) {
 
 void basic_examination_begin(BasicCheck& check) {
     check.diagnostics.reached_below = 0;
+    check.diagnostics.examining = true;
 }
 
 void basic_line_reached(BasicCheck& check, Position number) {

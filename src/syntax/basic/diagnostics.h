@@ -3,7 +3,9 @@
 // checking goes on after a report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "syntax/basic/token_reader.h"
 
@@ -58,12 +60,23 @@ enum RuntimeError : int {
     kNoReturnForGosub,
 };
 
+// Bytes of the line being checked, from first to one past end.
+struct ByteRange {
+    size_t first = 0;
+    size_t end = 0;
+};
+
 // The report count and the examination's mark of one check.
 struct DiagnosticsState {
     uint32_t reports = 0;
     // One past the store offset of the last line-number token reached by
     // this examination; 0 when none was reached.
     uint16_t reached_below = 0;
+    // An immediate line is being examined (not typed, tokenized or stored):
+    // a report made in a stored line concerns that line.
+    bool examining = false;
+    // The bytes the next report is about, when the lexer knows them.
+    std::optional<ByteRange> at_fault;
 };
 
 // A report writes its line (after " *** Line n " in run mode), counts the

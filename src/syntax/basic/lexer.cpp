@@ -209,6 +209,8 @@ bool basic_input_text(BasicCheck& check, const char* text) {
         lexer.line[lexer.position] = *c;
         lexer.position = (lexer.position + 1) % kLineSize;
         if (*c == '\n') {
+            // A DEL, a wrap or a line begun in an earlier text shift the two apart.
+            lexer.columns_known = size_t(c - text) + 1 == lexer.position;
             lexer.position = 0;
             read_char(check);
             basic_next_token(check);
@@ -224,6 +226,7 @@ bool basic_input_text(BasicCheck& check, const char* text) {
 void basic_next_token(BasicCheck& check) {
     while (check.lexer.raw == ' ')
         read_char(check);
+    check.lexer.token_start = (check.lexer.position + kLineSize - 1) % kLineSize;
     switch (check.lexer.kind) {
         case CharClass::kNumber:
             scan_number(check);
@@ -243,7 +246,13 @@ uint8_t basic_scanned_token(BasicCheck& check) {
 
 void basic_emit_token(BasicCheck& check, TokenLine& line) {
     LexerState& lexer = check.lexer;
-    if (lexer.token == kInvalid) basic_syntax_error(check, kParsingOrSpellingError);
+    if (lexer.token == kInvalid) {
+        // The bytes of the token, when the buffer holds the line as the text has it.
+        const size_t end = (lexer.position + kLineSize - 1) % kLineSize;
+        if (lexer.columns_known && end > lexer.token_start)
+            check.diagnostics.at_fault = {lexer.token_start, end};
+        basic_syntax_error(check, kParsingOrSpellingError);
+    }
     put_byte(line, lexer.token);
     if (!carries_value(lexer.token)) return;
     switch (lexer.token) {

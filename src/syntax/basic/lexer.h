@@ -39,6 +39,12 @@ struct LexerState {
     // Identifiers and string texts; a line holds at most 131 of them before its line feed.
     char name[kLineSize] = {};
     size_t name_length = 0;
+    // Where the token scanned last begins in the line buffer.
+    size_t token_start = 0;
+    // The line buffer holds the line as the text that completed it has it,
+    // from that text's first byte (no DEL, no wrap, not begun in an earlier
+    // text), so that its places are the text's.
+    bool columns_known = true;
     int32_t integer = 0;  // the last long integer scanned
     float real = 0;       // the last real scanned
 };

@@ -77,8 +77,8 @@ void basic_store_line(BasicCheck& check) {
     line.length = 0;
     basic_tokenize_line(check, line);
     basic_read_token_at(check, {line.bytes, 0});
-    const FoundLine existing =
-        basic_find_line(check, basic_token_value(check), FindMode::kAtOrAfter);
+    const uint16_t number = basic_token_value(check);
+    const FoundLine existing = basic_find_line(check, number, FindMode::kAtOrAfter);
     const uint16_t place = existing.line->offset;
     if (existing.found) basic_syntax_error(check, kDuplicateLineNumber);
     if (line.length <= kEmptyLineLength) return;
@@ -90,6 +90,7 @@ void basic_store_line(BasicCheck& check) {
                  size_t(store.end + 1 - place));
     std::memcpy(store.bytes + place, line.bytes, line.length);
     store.end = uint16_t(store.end + line.length);
+    if (check.wants_findings()) check.line_places[number] = check.place();
     check.state.can_continue = false;
 }
 

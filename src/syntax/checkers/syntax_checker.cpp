@@ -42,4 +42,36 @@ FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keyw
     return done;
 }
 
+FileCheck check_source_with_mode(SourceReader& source, int mode, basic::KeywordTable keywords,
+                                 const std::string& listing, const CheckOptions& options) {
+    FileCheck done;
+    if (mode == kVavuvoMode) {
+        const auto check = std::make_unique<basic::BasicCheck>(keywords);
+        done.result = check_into_listing(source, *check, listing, options);
+    } else {
+        const auto check = std::make_unique<zemo::ZemoCheck>();
+        done.result = check_into_listing(source, *check, listing, options);
+        done.image = check->image;
+    }
+    return done;
+}
+
+TextResult check_text(std::string_view text, int mode, basic::KeywordTable keywords,
+                      uintmax_t listing_limit) {
+    TextResult done;
+    TextCheck checked;
+    if (mode == kVavuvoMode) {
+        const auto check = std::make_unique<basic::BasicCheck>(keywords);
+        checked = check_text_with(text, *check, listing_limit);
+    } else {
+        const auto check = std::make_unique<zemo::ZemoCheck>();
+        checked = check_text_with(text, *check, listing_limit);
+        done.image = check->image;
+    }
+    done.result = checked.result;
+    done.diagnostics = std::move(checked.diagnostics);
+    done.listing = std::move(checked.listing);
+    return done;
+}
+
 }  // namespace tolmar::syntax

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "syntax/basic/keywords.h"
 #include "syntax/front_end.h"
@@ -33,5 +35,25 @@ struct FileCheck {
 // listing stops.
 FileCheck check_file(const std::string& name, int mode, basic::KeywordTable keywords,
                      const CheckProgress& progress = {}, uintmax_t listing_limit = kListingLimit);
+
+// Checks the source with the checker of the mode, writing its listing to
+// the file at listing (none when empty), each diagnostic going to
+// options.diagnostics as it is made; see check_into_listing for the results.
+FileCheck check_source_with_mode(SourceReader& source, int mode, basic::KeywordTable keywords,
+                                 const std::string& listing, const CheckOptions& options = {});
+
+// What a check of text hands back: as FileCheck, with every diagnostic and
+// the listing the file check would have written.
+struct TextResult {
+    CheckResult result;
+    std::vector<Diagnostic> diagnostics;
+    std::string listing;
+    zemo::ProgramImage image;
+};
+
+// Checks the bytes with the checker of the mode exactly as check_file
+// checks a file holding them, with no file at all (an editor's buffer).
+TextResult check_text(std::string_view text, int mode, basic::KeywordTable keywords,
+                      uintmax_t listing_limit = kListingLimit);
 
 }  // namespace tolmar::syntax

@@ -121,6 +121,7 @@ void zemo_next_token(Scanner& scanner) {
     while (scanner.current == ' ' || scanner.current == '\t' || scanner.current == '\r')
         advance(scanner);
     scanner.token.text[0] = '\0';
+    scanner.token_start = scanner.position;
     switch (class_of(scanner.current)) {
         case CharClass::kDigit:
             scan_number(scanner);
@@ -132,6 +133,7 @@ void zemo_next_token(Scanner& scanner) {
             scan_other(scanner);
             break;
     }
+    scanner.token_end = scanner.position;
 }
 
 const Token& zemo_token(const Scanner& scanner) {

@@ -30,6 +30,8 @@ struct Scanner {
     bool cut = false;
     char current = '\0';  // the current character, a letter in capitals; NUL at the end
     Token token = {};
+    size_t token_start = 0;  // where the token scanned last begins in the line
+    size_t token_end = 0;    // and one past where it ends
 };
 
 // Copies the line into the line buffer, up to and including its line feed

@@ -48,6 +48,14 @@ bool report(ZemoCheck& check, Message message) {
     if (message == kEndOfLineExpected) check.output("\n");
     check.output(std::string(message_text(message)) + "\n");
     check.count_error();
+    if (check.wants_findings()) {
+        syntax::Finding finding;
+        finding.code = message;
+        finding.message = message_text(message);
+        finding.first = check.scanner.token_start;
+        finding.end = check.scanner.token_end;
+        check.report(finding);
+    }
     zemo_image_set_valid(check.image, false);
     return false;
 }
@@ -87,7 +95,10 @@ bool label_reference(ZemoCheck& check) {
     if (label.code == kCodeBareColon) return report(check, kAlphanumericAfterColon);
     const size_t position = zemo_image_position(check.image);
     if (!append(check, "   ")) return false;
-    if (!check.image_full) record_label(check.references, label.text, position);
+    if (check.image_full) return true;
+    check.reference_sites[check.references.count] = {
+        check.place(), uint16_t(check.scanner.token_start), uint16_t(check.scanner.token_end)};
+    record_label(check.references, label.text, position);
     return true;
 }
 
@@ -156,6 +167,21 @@ bool label_statement(ZemoCheck& check) {
     return command_statement(check);
 }
 
+// Lists message 12 for a reference and reports it at the reference.
+void undefined_label(ZemoCheck& check, const ReferenceSite& site) {
+    check.output(std::string(message_text(kUndefinedLabel)) + "\n");
+    check.count_error();
+    zemo_image_set_valid(check.image, false);
+    if (!check.wants_findings()) return;
+    syntax::Finding finding;
+    finding.code = kUndefinedLabel;
+    finding.message = message_text(kUndefinedLabel);
+    finding.first = site.first;
+    finding.end = site.end;
+    finding.place = site.place;
+    check.report(finding);
+}
+
 // START: a new check from an empty image and empty label tables.
 void start_directive(ZemoCheck& check) {
     check.output("ZEMO SYNTAX CHECKER ver 1.0\n");
@@ -175,7 +201,7 @@ void resolve_directive(ZemoCheck& check) {
     for (const LabelEntry& reference : check.references.recorded()) {
         const LabelEntry* definition = find_label(check.definitions, reference.name);
         if (!definition) {
-            report(check, kUndefinedLabel);
+            undefined_label(check, check.reference_sites[&reference - check.references.entries]);
             continue;
         }
         char digits[8];

@@ -33,6 +33,14 @@ struct LabelTable {
     bool full() const { return count == Capacity; }
 };
 
+// Where in the source a label reference was made, for the report of a
+// reference that RESOLVE finds no definition for.
+struct ReferenceSite {
+    syntax::LinePlace place;
+    uint16_t first = 0;  // the label's bytes in that line
+    uint16_t end = 0;
+};
+
 // One ZEMO check: the scanner, the address counter, the label tables and
 // the program image it builds. Its steps for the front end are START,
 // every line, RESOLVE.
@@ -47,7 +55,8 @@ class ZemoCheck : public syntax::Check {
     uint16_t address = 0;  // program address of the next command
     LabelTable<kMaxDefinitions> definitions;
     LabelTable<kMaxReferences> references;
-    bool image_full = false;  // the program outgrew the image; said once
+    ReferenceSite reference_sites[kMaxReferences];  // of each reference, in its order
+    bool image_full = false;                        // the program outgrew the image; said once
 };
 
 // Checks one source line that ends with its line feed, or runs one of the
