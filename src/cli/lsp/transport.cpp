@@ -46,6 +46,7 @@ void MessageReader::feed(std::string_view bytes) {
 }
 
 void MessageReader::finish() {
+    unframed_ = false;
     if (in_body_)
         fault("the stream ended " + std::to_string(body_length_ - buffer_.size()) +
               " bytes before the end of the body its Content-Length announced");
@@ -62,8 +63,9 @@ bool MessageReader::next(Frame& frame) {
     return true;
 }
 
-void MessageReader::fault(std::string reason) {
-    frames_.push_back({Frame::Kind::kBadFrame, std::move(reason)});
+void MessageReader::fault(std::string reason, bool unframed) {
+    if (!unframed_) frames_.push_back({Frame::Kind::kBadFrame, std::move(reason)});
+    unframed_ = unframed;
 }
 
 void MessageReader::parse() {
@@ -73,6 +75,7 @@ void MessageReader::parse() {
             frames_.push_back({Frame::Kind::kBody, buffer_.substr(0, body_length_)});
             buffer_.erase(0, body_length_);
             in_body_ = false;
+            unframed_ = false;
             continue;
         }
         if (skipping_ > 0) return;
@@ -122,13 +125,14 @@ bool MessageReader::parse_header() {
         // No message can be framed from it: drop it up to the next header.
         const size_t resume = next_header(buffer_, 1);
         fault(found ? "a header line that is no field" : "a header without a valid Content-Length");
-        buffer_.erase(0, resume == std::string::npos ? end + kHeaderEnd.size() : resume);
+        buffer_.erase(0, resume < end ? resume : end + kHeaderEnd.size());
         return true;
     }
     buffer_.erase(0, end + kHeaderEnd.size());
     if (length > max_body_) {
         fault("a body of " + std::to_string(length) + " bytes, more than the " +
-              std::to_string(max_body_) + " bytes taken");
+                  std::to_string(max_body_) + " bytes taken",
+              false);
         const size_t dropped = std::min(length, buffer_.size());
         buffer_.erase(0, dropped);
         skipping_ = length - dropped;

@@ -40,13 +40,15 @@ class MessageReader {
   private:
     void parse();
     bool parse_header();
-    void fault(std::string reason);
+    // One fault is told for each run of bytes that frame no message.
+    void fault(std::string reason, bool unframed = true);
 
     size_t max_body_;
     std::string buffer_;
     size_t body_length_ = 0;
     bool in_body_ = false;
-    size_t skipping_ = 0;  // bytes of a refused body still to drop
+    size_t skipping_ = 0;    // bytes of a refused body still to drop
+    bool unframed_ = false;  // a fault was told since the last message
     std::deque<Frame> frames_;
 };
 
