@@ -39,6 +39,30 @@ class TextInput {
         return '\r';
     }
 
+    // Reads the next piece of a line, as read_line_piece does; the bytes
+    // between line ends are taken a run at a time.
+    bool read_piece(char* line, size_t size) {
+        size_t n = 0;
+        while (n < size - 1 && !ended_) {
+            if (at_ == size_ && !fill()) break;
+            const char* run = buffer_.data() + at_;
+            const char* end = buffer_.data() + std::min(size_, at_ + (size - 1 - n));
+            const char* stop = run;
+            while (stop < end && *stop != '\n' && *stop != '\r' && *stop != kCtrlZ)
+                ++stop;
+            std::copy(run, stop, line + n);
+            n += size_t(stop - run);
+            at_ += size_t(stop - run);
+            if (stop == end) continue;
+            const int c = get();
+            if (c == EOF) break;
+            line[n++] = char(c);
+            if (c == '\n') break;
+        }
+        line[n] = '\0';
+        return n > 0;
+    }
+
     // True when no byte is left.
     bool at_end() {
         const int c = peek_raw();
@@ -70,19 +94,6 @@ class TextInput {
     bool ended_ = false;
 };
 
-// Reads the next piece of a line, as read_line_piece does.
-bool read_piece(TextInput& input, char* line, size_t size) {
-    size_t n = 0;
-    while (n < size - 1) {
-        const int c = input.get();
-        if (c == EOF) break;
-        line[n++] = char(c);
-        if (c == '\n') break;
-    }
-    line[n] = '\0';
-    return n > 0;
-}
-
 // The listing of one check: its bytes are gathered as the check writes
 // them and handed on a block at a time, so that a large listing costs few
 // writes. What would take it past its limit is left out. A refused block
@@ -99,9 +110,12 @@ class Listing {
     void write(std::string_view text) {
         if (too_large_) return;
         const size_t start = pending_.size();
-        for (char c : text) {
-            if (c == '\n') pending_ += '\r';
-            pending_ += c;
+        for (size_t at = 0; at < text.size();) {
+            const size_t line_end = std::min(text.find('\n', at), text.size());
+            pending_.append(text, at, line_end - at);
+            if (line_end == text.size()) break;
+            pending_ += "\r\n";
+            at = line_end + 1;
         }
         const uintmax_t room = limit_ - size_;
         if (pending_.size() - start > room) {
@@ -206,8 +220,7 @@ void check_lines(TextInput& input, Check& check, Listing& listing, const CheckOp
     place.line = 1;
     bool line_ended = true;  // the last piece ended its line
     check.begin();
-    for (char line[kLineBufferSize];
-         !listing.too_large() && read_piece(input, line, sizeof line);) {
+    for (char line[kLineBufferSize]; !listing.too_large() && input.read_piece(line, sizeof line);) {
         size_t length = std::char_traits<char>::length(line);
         const bool has_line_end = line[length - 1] == '\n';
         if (has_line_end) --length;

@@ -123,13 +123,37 @@ TEST_F(TolmarCheckTest, ChecksUnderTheKeywordTableOfTheCode) {
 }
 
 TEST_F(TolmarCheckTest, RefusesAWrongCommandLine) {
-    for (const char* arguments :
-         {"", "--hardware", "--hardware 9 OK.TXT", "--hardware x OK.TXT", "-v OK.TXT"}) {
-        const testing::ToolRun result = run(arguments);
-        EXPECT_EQ(result.exit_code, 2) << arguments;
-        EXPECT_EQ(result.out, "") << arguments;
-        EXPECT_EQ(result.err, "usage: tolmar-check [--hardware N] FILE...\n") << arguments;
+    const struct {
+        const char* arguments;
+        const char* error;  // the line after the usage
+    } cases[] = {
+        {"", "FILE: no file given"},
+        {"--hardware", "--hardware: needs a value"},
+        {"--hardware 9 OK.TXT", "--hardware: not a hardware code 0 to 5: '9'"},
+        {"--hardware=x OK.TXT", "--hardware: not a hardware code 0 to 5: 'x'"},
+        {"-v OK.TXT", "-v: unknown option"},
+        {"--format=xml OK.TXT", "--format: not summary, gcc or json: 'xml'"},
+        {"- OK.TXT -", "-: standard input named more than once"},
+    };
+    for (const auto& c : cases) {
+        const testing::ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, 2) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_TRUE(result.err.starts_with("usage: tolmar-check [--hardware N] ")) << result.err;
+        EXPECT_TRUE(result.err.ends_with(std::string("\ntolmar-check: ") + c.error + "\n"))
+            << result.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("OK.LST")));
+}
+
+TEST_F(TolmarCheckTest, HelpListsEveryExitStatus) {
+    const testing::ToolRun help = run("--hardware 3 -h");
+    EXPECT_EQ(help.exit_code, 0);
+    for (const char* text :
+         {"\n  0  no file had syntax errors", "\n  1  some file had syntax",
+          "\n  2  a file could not be read", "grew past 64 MiB", "write the same listing",
+          "--format", "--stdin-name", "--listing-dir", "--no-listing"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 
 TEST_F(TolmarCheckTest, AListingThatCannotBeWrittenEndsWithTwo) {
