@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     for (const basic::KeywordTable table : {basic::KeywordTable::kA, basic::KeywordTable::kB}) {
         basic::BasicCheck check(table);
-        fuzz::require_check_property(source, check);
+        basic::BasicCheck fresh(table);
+        fuzz::require_check_property(source, check, fresh);
     }
     return 0;
 }

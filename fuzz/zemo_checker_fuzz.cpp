@@ -9,8 +9,9 @@ using namespace tolmar;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_work_folder();
     zemo::ZemoCheck check;
-    fuzz::require_check_property(std::string_view(reinterpret_cast<const char*>(data), size),
-                                 check);
+    zemo::ZemoCheck fresh;
+    fuzz::require_check_property(std::string_view(reinterpret_cast<const char*>(data), size), check,
+                                 fresh);
     fuzz::require(!zemo::zemo_image_valid(check.image) || check.error_count() == 0,
                   "only a check without errors leaves a valid image");
     return 0;

@@ -39,9 +39,10 @@ class TextInput {
         return '\r';
     }
 
-    // Reads the next piece of a line, as read_line_piece does; the bytes
+    // Reads the next piece of a line, as read_line_piece does, and returns
+    // its length (a NUL byte may be among it); 0 at the end. The bytes
     // between line ends are taken a run at a time.
-    bool read_piece(char* line, size_t size) {
+    size_t read_piece(char* line, size_t size) {
         size_t n = 0;
         while (n < size - 1 && !ended_) {
             if (at_ == size_ && !fill()) break;
@@ -60,7 +61,7 @@ class TextInput {
             if (c == '\n') break;
         }
         line[n] = '\0';
-        return n > 0;
+        return n;
     }
 
     // True when no byte is left.
@@ -220,8 +221,8 @@ void check_lines(TextInput& input, Check& check, Listing& listing, const CheckOp
     place.line = 1;
     bool line_ended = true;  // the last piece ended its line
     check.begin();
-    for (char line[kLineBufferSize]; !listing.too_large() && input.read_piece(line, sizeof line);) {
-        size_t length = std::char_traits<char>::length(line);
+    char line[kLineBufferSize];
+    for (size_t length; !listing.too_large() && (length = input.read_piece(line, sizeof line));) {
         const bool has_line_end = line[length - 1] == '\n';
         if (has_line_end) --length;
         if (line_ended) {
