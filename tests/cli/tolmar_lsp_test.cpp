@@ -89,14 +89,15 @@ TEST(TolmarLsp, ScriptedDuvirSession) {
     EXPECT_EQ(init["result"]["serverInfo"]["name"], "tolmar-lsp");
 
     const std::string uri = "file://" + folder.file("AXIS.BAS");
-    // The stored lines are examined when checking resumes after an error.
+    // The stored lines are examined when checking resumes after an error;
+    // the diagnostics come in line order.
     open(session, uri, "10 PRINT 1\n20 GOSUB 50\n30 GOTO 10\n40 END\nPRINT $\n");
     std::optional<json> published = session.diagnostics(uri, kWait);
     ASSERT_TRUE(published.has_value());
     EXPECT_EQ(findings(*published),
-              (std::vector<std::string>{"4:6-7 17 syntax error 17 - Parsing or spelling error",
-                                        "4:0-7 17 syntax error 17 - Parsing or spelling error",
-                                        "1:0-11 9 runtime error 9 - No line number to goto"}));
+              (std::vector<std::string>{"1:0-11 9 runtime error 9 - No line number to goto",
+                                        "4:6-7 17 syntax error 17 - Parsing or spelling error",
+                                        "4:0-7 17 syntax error 17 - Parsing or spelling error"}));
     EXPECT_EQ((*published)["params"]["version"], 1);
 
     // An incremental change: GOSUB 50 becomes GOSUB 40, and the error goes.
@@ -325,9 +326,14 @@ TEST(TolmarLsp, ChecksATenMegabyteDocumentInBoundedMemory) {
     ScratchFolder folder(ScratchFolder::kEmpty);
     LspSession session;
     initialize(session);
+    // An error (C2) every 3,001 lines, to the end of the document.
+    std::string block;
+    for (int i = 0; i < 3000; ++i)
+        block += "C1\n";
+    block += "C2\n";
     std::string text;
     while (text.size() < (size_t(10) << 20))
-        text += "C2\nJ:LOOP 3\n:LOOP C1\n";
+        text += block;
     const std::string uri = "file://" + folder.file("BIG.PRG");
     open(session, uri, text);
     const std::optional<json> published = session.diagnostics(uri, std::chrono::seconds(60));
@@ -335,7 +341,17 @@ TEST(TolmarLsp, ChecksATenMegabyteDocumentInBoundedMemory) {
     const json& diagnostics = (*published)["params"]["diagnostics"];
     // The first thousand findings, then a word on the rest.
     ASSERT_EQ(diagnostics.size(), 1001u);
-    EXPECT_EQ(diagnostics[0]["code"], 11);
+    // Placed to the end of the document, each on its C2 (or the program
+    // image's overflow before them).
+    EXPECT_GT(diagnostics[999]["range"]["start"]["line"].get<int>(), 2900000);
+    int c2_errors = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const json& place = diagnostics[i]["range"];
+        if (diagnostics[i]["code"] == 11 && place == range(place["start"]["line"], 1, 2) &&
+            place["start"]["line"].get<int>() % 3001 == 3000)
+            ++c2_errors;
+    }
+    EXPECT_GE(c2_errors, 990);
     EXPECT_NE(diagnostics[1000]["message"].get<std::string>().find("more findings are not shown"),
               std::string::npos);
     // The text, its message and the parsed message: a few times the

@@ -36,10 +36,11 @@ size_t skip(const std::string& text, size_t from, std::string_view blanks) {
 template <typename Each>
 void for_each_line(std::string_view text, Each each) {
     uint32_t number = 0;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        each(number++, text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+    size_t offset = 0;
+    while (offset < text.size()) {
+        const size_t end = std::min(text.find('\n', offset), text.size());
+        each(number++, offset, text.substr(offset, end - offset));
+        offset = end + 1;
     }
 }
 
@@ -48,7 +49,7 @@ void duvir_marks(std::string_view text, basic::KeywordTable keywords, std::vecto
     // and output are never used.
     auto check = std::make_unique<basic::BasicCheck>(keywords);
     basic::LexerState& lexer = check->lexer;
-    for_each_line(text, [&](uint32_t number, std::string_view source) {
+    for_each_line(text, [&](uint32_t number, size_t offset, std::string_view source) {
         const std::string line = scanner_line(source, basic::kLineSize - 1);
         if (!basic::basic_input_text(*check, line.c_str())) return;
         size_t previous_end = 0;
@@ -62,7 +63,7 @@ void duvir_marks(std::string_view text, basic::KeywordTable keywords, std::vecto
                 std::max(start, lexer.position == 0 ? line.size() - 1 : lexer.position - 1);
             if (token == basic::kShortInteger && (first || after_jump)) {
                 marks.push_back({first ? Mark::Kind::kTarget : Mark::Kind::kJump,
-                                 std::to_string(lexer.value), number, uint32_t(start),
+                                 std::to_string(lexer.value), number, offset, uint32_t(start),
                                  uint32_t(end)});
             }
             after_jump = token == basic::kGoto || token == basic::kGosub || token == basic::kThen;
@@ -75,7 +76,7 @@ void duvir_marks(std::string_view text, basic::KeywordTable keywords, std::vecto
 
 void zemo_marks(std::string_view text, std::vector<Mark>& marks) {
     zemo::Scanner scanner;
-    for_each_line(text, [&](uint32_t number, std::string_view source) {
+    for_each_line(text, [&](uint32_t number, size_t offset, std::string_view source) {
         const std::string line = scanner_line(source, zemo::kLineSize - 1);
         zemo::zemo_load_line(scanner, line.c_str());
         size_t start = skip(line, 0, " \t\r");
@@ -88,7 +89,7 @@ void zemo_marks(std::string_view text, std::vector<Mark>& marks) {
         const zemo::Token* token = &zemo::zemo_token(scanner);
         if (token->kind == zemo::kLabel && token->code == zemo::kCodeNamedLabel) {
             marks.push_back(
-                {Mark::Kind::kTarget, token->text, number, uint32_t(start), token_end()});
+                {Mark::Kind::kTarget, token->text, number, offset, uint32_t(start), token_end()});
             next();
         }
         token = &zemo::zemo_token(scanner);
@@ -99,7 +100,8 @@ void zemo_marks(std::string_view text, std::vector<Mark>& marks) {
         next();
         token = &zemo::zemo_token(scanner);
         if (token->kind == zemo::kLabel && token->code == zemo::kCodeNamedLabel)
-            marks.push_back({Mark::Kind::kJump, token->text, number, uint32_t(start), token_end()});
+            marks.push_back(
+                {Mark::Kind::kJump, token->text, number, offset, uint32_t(start), token_end()});
     });
 }
 

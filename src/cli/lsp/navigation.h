@@ -5,6 +5,7 @@
 // (jumps). Lines and columns count from 0, columns in bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ struct Mark {
     Kind kind = Kind::kTarget;
     std::string name;  // the line number in digits, or the label with its colon in capitals
     uint32_t line = 0;
-    uint32_t first = 0;  // the first byte of the token
-    uint32_t end = 0;    // one past its last
+    size_t line_offset = 0;  // where the line begins in the text
+    uint32_t first = 0;      // the first byte of the token
+    uint32_t end = 0;        // one past its last
 };
 
 // Every mark of the text in the language of the checker mode (kVavuvoMode

@@ -311,15 +311,22 @@ const std::vector<Mark>& Server::marks_of(Document& document) {
     return *document.marks;
 }
 
-Json Server::range_of(const Document& document, uint32_t line, size_t first, size_t end) const {
-    const std::string_view text = line_text(document.text, line);
+// The text of the line that begins at the offset, without its line feed.
+static std::string_view line_from(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const size_t end = std::min(text.find('\n', offset), text.size());
+    return text.substr(offset, end - offset);
+}
+
+Json Server::range_of(std::string_view text, uint32_t line, size_t first, size_t end) const {
     return Json{{"start", {{"line", line}, {"character", character_of(text, first, encoding_)}}},
                 {"end", {{"line", line}, {"character", character_of(text, end, encoding_)}}}};
 }
 
 Json Server::location(const Document& document, const Mark& mark) const {
     return Json{{"uri", document.uri},
-                {"range", range_of(document, mark.line, mark.first, mark.end)}};
+                {"range", range_of(line_from(document.text, mark.line_offset), mark.line,
+                                   mark.first, mark.end)}};
 }
 
 // The mark under the request's position, or nullptr.
@@ -374,12 +381,12 @@ Json Server::document_symbols(const Json& params) {
     for (const Mark& mark : marks) {
         if (mark.kind != Mark::Kind::kTarget) continue;
         if (!labels && !std::binary_search(jumped.begin(), jumped.end(), mark.name)) continue;
-        const size_t line_end = line_text(document.text, mark.line).size();
+        const std::string_view line = line_from(document.text, mark.line_offset);
         symbols.push_back(
             Json{{"name", mark.name},
                  {"kind", labels ? kKeyKind : kFunctionKind},
-                 {"range", range_of(document, mark.line, 0, line_end)},
-                 {"selectionRange", range_of(document, mark.line, mark.first, mark.end)}});
+                 {"range", range_of(line, mark.line, 0, line.size())},
+                 {"selectionRange", range_of(line, mark.line, mark.first, mark.end)}});
     }
     return symbols;
 }
@@ -407,11 +414,11 @@ void Server::publish(Document& document) {
     const Checker checker = checker_for(document);
     Json diagnostics = Json::array();
     auto whole_first_line = [&](int severity, const std::string& message) {
-        diagnostics.push_back(
-            Json{{"range", range_of(document, 0, 0, line_text(document.text, 0).size())},
-                 {"severity", severity},
-                 {"source", "tolmar-lsp"},
-                 {"message", message}});
+        diagnostics.push_back(Json{{"range", range_of(line_from(document.text, 0), 0, 0,
+                                                      line_from(document.text, 0).size())},
+                                   {"severity", severity},
+                                   {"source", "tolmar-lsp"},
+                                   {"message", message}});
     };
     if (checker.mode < 0) {
         whole_first_line(2, checker.source == "the document's language"
@@ -420,17 +427,30 @@ void Server::publish(Document& document) {
                                 : "hardware code " + std::to_string(checker.code) + " (from " +
                                       checker.source + ") has no syntax checker");
     } else {
-        const DocumentCheck checked = check_document(document.text, checker);
+        DocumentCheck checked = check_document(document.text, checker);
+        // In line order, so that one walk through the text finds every line.
+        std::stable_sort(checked.diagnostics.begin(), checked.diagnostics.end(),
+                         [](const syntax::Diagnostic& a, const syntax::Diagnostic& b) {
+                             return a.line < b.line;
+                         });
+        uint32_t walked_line = 0;
+        size_t walked_offset = 0;
         for (const syntax::Diagnostic& found : checked.diagnostics) {
             const uint32_t line = found.line > 0 ? found.line - 1 : 0;
+            while (walked_line < line && walked_offset < document.text.size()) {
+                walked_offset =
+                    std::min(document.text.find('\n', walked_offset), document.text.size()) + 1;
+                ++walked_line;
+            }
             std::string message = found.message;
             for (const std::string& note : found.notes)
                 message += "\n" + note;
-            Json diagnostic{{"range", range_of(document, line, found.column - 1,
-                                               std::max(found.end_column, found.column + 1) - 1)},
-                            {"severity", severity_number(found.severity)},
-                            {"source", checker_name(checker)},
-                            {"message", message}};
+            Json diagnostic{
+                {"range", range_of(line_from(document.text, walked_offset), line, found.column - 1,
+                                   std::max(found.end_column, found.column + 1) - 1)},
+                {"severity", severity_number(found.severity)},
+                {"source", checker_name(checker)},
+                {"message", message}};
             if (found.code >= 0) diagnostic["code"] = found.code;
             diagnostics.push_back(std::move(diagnostic));
         }

@@ -79,7 +79,8 @@ class Server {
     Checker checker_for(const Document& document) const;
     const std::vector<Mark>& marks_of(Document& document);
     Json location(const Document& document, const Mark& mark) const;
-    Json range_of(const Document& document, uint32_t line, size_t first, size_t end) const;
+    // A range within a line, whose text (without its line feed) is given.
+    Json range_of(std::string_view line_text, uint32_t line, size_t first, size_t end) const;
     void publish(Document& document);
 
     ServerOptions options_;
