@@ -266,6 +266,9 @@ void Server::did_change(const Json& params, Clock::time_point now) {
     Document& document = document_of(params);
     const Json& changes = member(params, "contentChanges");
     if (!changes.is_array()) throw BadParams{"\"contentChanges\" is no array"};
+    const Json& version = member(params, "textDocument").value("version", Json());
+    // Every change is read before any is applied, so that a bad one changes nothing.
+    std::vector<TextChange> edits;
     for (const Json& change : changes) {
         TextChange edit;
         edit.text = text_member(change, "text");
@@ -274,9 +277,11 @@ void Server::did_change(const Json& params, Clock::time_point now) {
             edit.range =
                 Range{position_of(member(range, "start")), position_of(member(range, "end"))};
         }
-        apply_change(document.text, edit, encoding_);
+        edits.push_back(std::move(edit));
     }
-    document.version = params["textDocument"].value("version", document.version);
+    for (const TextChange& edit : edits)
+        apply_change(document.text, edit, encoding_);
+    if (version.is_number_integer()) document.version = version.get<int64_t>();
     document.marks.reset();
     due_[document.uri] = now + options_.debounce;
 }
