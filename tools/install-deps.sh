@@ -11,6 +11,8 @@ packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev sre
 packages="$packages libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
 # nlohmann-json3-dev writes tolmar-xfer's JSON results.
 packages="$packages nlohmann-json3-dev"
+# neovim is the real language client that a test drives tolmar-lsp with.
+packages="$packages neovim"
 packages="$packages man-db groff-base dpkg-dev debootstrap"
 missing=""
 for p in $packages; do

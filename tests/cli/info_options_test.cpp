@@ -24,6 +24,7 @@ const Program kPrograms[] = {
     {"tolmar-check", TOLMAR_CHECK_BINARY, {"--hardware", "3", "A.TXT"}, 2},
     {"tolmar-profile", TOLMAR_PROFILE_BINARY, {"A.BIN"}, 2},
     {"tolmar-xfer", TOLMAR_XFER_BINARY, {"--port", "/nonexistent", "download", "A.BAS"}, 2},
+    {"tolmar-lsp", TOLMAR_LSP_BINARY, {"--stdio", "--debounce", "5"}, 2},
 #ifdef TOLMAR_SIM_BINARY
     // Not after other arguments: a simulator that started would not end.
     {"tolmar-sim", TOLMAR_SIM_BINARY, {}, -1},

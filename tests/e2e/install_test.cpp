@@ -42,9 +42,11 @@ TEST_F(InstalledToolkit, HoldsTheProgramsTheirDataAndManualPagesOnly) {
     std::set<std::string> expected{
         "bin/tolmar",
         "bin/tolmar-check",
+        "bin/tolmar-lsp",
         "bin/tolmar-profile",
         "bin/tolmar-xfer",
         "share/man/man1/tolmar-check.1.gz",
+        "share/man/man1/tolmar-lsp.1.gz",
         "share/man/man1/tolmar-profile.1.gz",
         "share/man/man1/tolmar-xfer.1.gz",
         "share/man/man1/tolmar.1.gz",

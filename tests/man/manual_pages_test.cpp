@@ -11,8 +11,8 @@
 namespace tolmar::testing {
 namespace {
 
-const char* const kPages[] = {"tolmar", "tolmar-check", "tolmar-profile", "tolmar-sim",
-                              "tolmar-xfer"};
+const char* const kPages[] = {"tolmar",     "tolmar-check", "tolmar-profile",
+                              "tolmar-sim", "tolmar-xfer",  "tolmar-lsp"};
 const char* const kSections[] = {"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS", "FILES",
                                  "ENVIRONMENT", "EXIT STATUS", "EXAMPLES",    "SEE ALSO"};
 

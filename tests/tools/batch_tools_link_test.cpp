@@ -1,5 +1,5 @@
 // The batch tools as built: the dynamic loader names no terminal library
-// among the libraries tolmar-check and tolmar-profile need, so they run
+// among the libraries tolmar-check, tolmar-profile, tolmar-xfer and tolmar-lsp need, so they run
 // where no curses library is installed.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ TEST(BatchTools, NeedNoCursesLibrary) {
     ASSERT_FALSE(ldd_program.empty()) << "ldd is not on PATH";
     const Tool tools[] = {{"tolmar-check", TOLMAR_CHECK_BINARY},
                           {"tolmar-profile", TOLMAR_PROFILE_BINARY},
-                          {"tolmar-xfer", TOLMAR_XFER_BINARY}};
+                          {"tolmar-xfer", TOLMAR_XFER_BINARY},
+                          {"tolmar-lsp", TOLMAR_LSP_BINARY}};
     for (const Tool& tool : tools) {
         const testing::ToolRun ldd = testing::run_tool(ldd_program, {tool.path});
         ASSERT_EQ(ldd.exit_code, 0) << tool.name << ": " << ldd.err;

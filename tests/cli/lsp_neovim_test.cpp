@@ -1,0 +1,75 @@
+// tolmar-lsp with a real client: Debian's neovim, headless, opens a program
+// with an error, starts the server through its own LSP client (as the
+// README's set-up for neovim 0.7 does) and writes the diagnostics it got to
+// a file. neovim has its own home and XDG folders in the scratch folder, so
+// no configuration of the machine's user takes part.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "support/run_tool.h"
+#include "support/scratch_folder.h"
+
+namespace tolmar::testing {
+namespace {
+
+// The program's path in a folder of PATH, or empty.
+std::string on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (std::filesystem::is_regular_file(candidate)) return candidate.string();
+    }
+    return "";
+}
+
+// Starts the client when neovim has started, waits for the diagnostics of
+// the buffer (10 s at most) and writes one line each: line, column,
+// severity, code, message (line ends as "|"); then quits.
+constexpr const char* kInit = R"lua(
+local server, out = os.getenv("TOLMAR_LSP"), os.getenv("TOLMAR_OUT")
+vim.api.nvim_create_autocmd("VimEnter", { callback = function()
+  local client = vim.lsp.start_client({
+    name = "tolmar", cmd = { server }, root_dir = vim.fn.getcwd(),
+  })
+  vim.lsp.buf_attach_client(0, client)
+  vim.wait(10000, function() return #vim.diagnostic.get(0) > 0 end, 20)
+  local file = io.open(out, "w")
+  for _, d in ipairs(vim.diagnostic.get(0)) do
+    file:write(string.format("%d:%d:%d:%s:%s\n", d.lnum, d.col, d.severity,
+      tostring(d.code), (d.message:gsub("\n", "|"))))
+  end
+  file:close()
+  vim.lsp.stop_client(client)
+  vim.cmd("qa!")
+end })
+)lua";
+
+TEST(LspNeovim, HeadlessNeovimShowsTheServersDiagnostics) {
+    const std::string nvim = on_path("nvim");
+    ASSERT_FALSE(nvim.empty()) << "nvim is not on PATH (tools/install-deps.sh installs neovim)";
+    ScratchFolder folder(ScratchFolder::kEmpty);
+    folder.enter();
+    for (const char* sub : {"home", "config", "data", "state", "cache"})
+        std::filesystem::create_directory(folder.file(sub));
+    folder.write("init.lua", kInit);
+    // The third line's C2 is out of range (message 11).
+    folder.write("MOVE.PRG", ":LOOP C1\nJ:LOOP 2\nC2\nK\n");
+    const ToolRun run = run_tool(
+        "/usr/bin/env",
+        {"HOME=" + folder.file("home"), "XDG_CONFIG_HOME=" + folder.file("config"),
+         "XDG_DATA_HOME=" + folder.file("data"), "XDG_STATE_HOME=" + folder.file("state"),
+         "XDG_CACHE_HOME=" + folder.file("cache"), std::string("TOLMAR_LSP=") + TOLMAR_LSP_BINARY,
+         "TOLMAR_OUT=" + folder.file("diagnostics.txt"), nvim, "--headless", "--clean", "-n", "-u",
+         folder.file("init.lua"), folder.file("MOVE.PRG")});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(folder.read("diagnostics.txt"),
+              "2:1:1:11:invalid number; input number is out of range\n");
+}
+
+}  // namespace
+}  // namespace tolmar::testing
