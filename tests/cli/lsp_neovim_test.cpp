@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "support/run_tool.h"
@@ -15,17 +14,6 @@
 
 namespace tolmar::testing {
 namespace {
-
-// The program's path in a folder of PATH, or empty.
-std::string on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
-        if (std::filesystem::is_regular_file(candidate)) return candidate.string();
-    }
-    return "";
-}
 
 // Starts the client when neovim has started, waits for the diagnostics of
 // the buffer (10 s at most) and writes one line each: line, column,

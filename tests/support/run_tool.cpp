@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +59,16 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
     result.out = out.contents();
     result.err = err.contents();
     return result;
+}
+
+std::string on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (std::filesystem::is_regular_file(candidate)) return candidate.string();
+    }
+    return "";
 }
 
 }  // namespace tolmar::testing

@@ -17,4 +17,7 @@ struct ToolRun {
 // its exit code and its standard output and error.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args);
 
+// The program's path in a folder of PATH, or empty when it is in none.
+std::string on_path(const std::string& program);
+
 }  // namespace tolmar::testing

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "support/run_tool.h"
@@ -20,19 +17,8 @@ struct Tool {
     const char* path;
 };
 
-// The program's path in a folder of PATH, or empty.
-std::string on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
-        if (std::filesystem::is_regular_file(candidate)) return candidate.string();
-    }
-    return "";
-}
-
 TEST(BatchTools, NeedNoCursesLibrary) {
-    const std::string ldd_program = on_path("ldd");
+    const std::string ldd_program = testing::on_path("ldd");
     ASSERT_FALSE(ldd_program.empty()) << "ldd is not on PATH";
     const Tool tools[] = {{"tolmar-check", TOLMAR_CHECK_BINARY},
                           {"tolmar-profile", TOLMAR_PROFILE_BINARY},
