@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace tolmar::link {
 namespace {
 
@@ -13,17 +15,25 @@ constexpr uint8_t kLf = 0x0A;
 constexpr int kRecordReplyMs = 3000;
 // What a reply may bring before the rest is no longer read: the receive ring's size.
 constexpr size_t kLongestReply = 5000;
+constexpr int64_t kLongestReplyMs = 5000;
 
 void send_command(Line& line, std::string_view command) {
     line.send_wait_reply_each(command);
     line.send_wait_reply(kCr);
 }
 
+// Whether a reply that began at start may still be read: 5000 bytes and
+// 5 seconds at most, so a controller that trickles cannot hold the query.
+bool reply_goes_on(size_t taken, int64_t start) {
+    return taken < kLongestReply && platform::elapsed_ms_since(start) < kLongestReplyMs;
+}
+
 // One reply line without CR and LF: up to LF, a second of silence, or the
 // 83rd character (the rest of a longer line is read and dropped).
 std::string read_reply_line(Line& line) {
     std::string text;
-    for (size_t taken = 0; taken < kLongestReply; ++taken) {
+    const int64_t start = platform::clock_ms_since_midnight();
+    for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
         const int16_t byte = line.receive(1);
         if (byte == 0 || byte == kLf) break;
         if (byte != kCr && text.size() < kReplyLineLength) text += char(byte);
@@ -33,7 +43,8 @@ std::string read_reply_line(Line& line) {
 
 // Drops what the controller still sends until a second passes without a byte.
 void drain_reply(Line& line) {
-    for (size_t taken = 0; taken < kLongestReply; ++taken)
+    const int64_t start = platform::clock_ms_since_midnight();
+    for (size_t taken = 0; reply_goes_on(taken, start); ++taken)
         if (line.receive(1) == 0) return;
 }
 
@@ -112,7 +123,8 @@ QueryResult query_free_memory(Line& line) {
     const uint64_t before = line.bytes_received();
     send_command(line, "FREE");
     std::string reply;
-    for (size_t taken = 0; taken < kLongestReply; ++taken) {
+    const int64_t start = platform::clock_ms_since_midnight();
+    for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
         const int16_t byte = line.receive(1);
         if (byte == 0) break;
         if (reply.size() < kReplyLineLength) reply += char(byte);

@@ -103,4 +103,9 @@ char ask_save_abort_cancel(std::string_view title) {
     return char(key);
 }
 
+int escape_abort_requested(std::string_view title, std::string_view question) {
+    if (kit::read_key() != platform::kKeyEsc) return 0;
+    return ask_yes_no(kDefaultRow, kCentred, title, question);
+}
+
 }  // namespace tolmar::shell

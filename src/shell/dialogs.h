@@ -16,6 +16,10 @@ constexpr int kWidestDialogText = 73;
 
 // 1 when the key pressed was Y or y, else 0.
 int ask_yes_no(int row, int col, std::string_view title, std::string_view question);
+// Reads one key (the callers ask only when one is waiting). ESC asks the
+// question with ask_yes_no at the default place and returns its answer (1
+// for Y or y); any other key is consumed and gives 0.
+int escape_abort_requested(std::string_view title, std::string_view question);
 // Returns after Enter; every other key is ignored.
 void show_message(int row, int col, std::string_view title, std::string_view text);
 // Opens the one notice window and returns at once; close_notice closes it.

@@ -9,11 +9,6 @@
 
 namespace tolmar::utilities {
 
-int escape_abort_requested(std::string_view title, std::string_view question) {
-    if (kit::read_key() != platform::kKeyEsc) return 0;
-    return shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, title, question);
-}
-
 bool EscapeAborts::abort_requested() {
     return kit::key_waiting() && escape_abort_requested(" ABORT ", " Abort (Y/N) ? ") == 1;
 }

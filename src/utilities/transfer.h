@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "link/job.h"
+#include "shell/dialogs.h"
 
 namespace tolmar::kit {
 struct Window;
@@ -13,10 +14,7 @@ struct Window;
 
 namespace tolmar::utilities {
 
-// Reads one key (the callers ask only when one is waiting). ESC asks the
-// question with ask_yes_no and returns its answer (1 for Y or y); any other
-// key is consumed and gives 0.
-int escape_abort_requested(std::string_view title, std::string_view question);
+using shell::escape_abort_requested;
 
 // The observer of the jobs whose windows have no abort question of their
 // own: ESC then Y in " ABORT " / " Abort (Y/N) ? " stops the job.
