@@ -15,6 +15,18 @@
 namespace tolmar::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using nlohmann::json;
 using std::chrono::milliseconds;
 
@@ -355,8 +367,9 @@ TEST(TolmarLsp, ChecksATenMegabyteDocumentInBoundedMemory) {
     EXPECT_NE(diagnostics[1000]["message"].get<std::string>().find("more findings are not shown"),
               std::string::npos);
     // The text, its message and the parsed message: a few times the
-    // document, and no listing of it.
-    EXPECT_LT(peak_kib(session.pid()), 160 * 1024);
+    // document, and no listing of it. AddressSanitizer's shadow memory and
+    // quarantine make a build with it use more.
+    EXPECT_LT(peak_kib(session.pid()), kAddressSanitizer ? 320 * 1024 : 160 * 1024);
     shut_down(session, 2);
 }
 
