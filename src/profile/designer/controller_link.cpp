@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/kit/input.h"
 #include "platform/kit/window.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
@@ -24,10 +25,16 @@ std::string format(const char* pattern, Args... args) {
     return text;
 }
 
-// The record count in the notice window, over 32 blanks.
+// The record count in the notice window, over 32 blanks; ESC then Y stops
+// the download, as it stops a program download.
 class RecordNotice : public link::Observer {
   public:
     explicit RecordNotice(kit::Window* notice) : notice_(notice) {}
+    bool may_abort() const override { return true; }
+    bool abort_requested() override {
+        return kit::key_waiting() &&
+               shell::escape_abort_requested(" ABORT ", " Abort (Y/N) ? ") == 1;
+    }
     void record(int number, bool again) override {
         kit::window_print(notice_, 2, 1, std::string(32, ' '));
         kit::window_print(

@@ -82,13 +82,12 @@ class ControllerLinkTest : public ::testing::Test {
                ":03000F00800000EE\n"
                ":00000001FF\n";
     }
-    // Expects a message window with the title and text, then closes it with Enter.
+    // Expects a message window with the title and text, then closes it with
+    // Enter: the key comes once they show (the download looks at the keys
+    // as it goes, for ESC), and a message that never shows ends the script.
     void expect_message(const std::string& title, const std::string& text) {
-        h.check([title, text] {
-            EXPECT_TRUE(Headless::shows(title)) << title;
-            EXPECT_TRUE(Headless::shows(text)) << text;
-        });
-        h.keys({kKeyEnter});
+        h.key_when([title, text] { return Headless::shows(title) && Headless::shows(text); },
+                   kKeyEnter);
     }
 };
 
@@ -162,6 +161,24 @@ TEST_F(ControllerLinkTest, NoReplyWithinThreeSecondsStopsTheDownload) {
     const int64_t start = platform::clock_ms_since_midnight();
     EXPECT_FALSE(download_profile("MOVE.DLD"));
     EXPECT_LE(platform::elapsed_ms_since(start), 3 * 2000 + 3000 + 500);
+}
+
+// ESC then Y stops a download that waits for a slow controller within
+// half a second, and 0x03 makes the controller leave DLP.
+TEST_F(ControllerLinkTest, EscThenYStopsTheDownloadDuringAWait) {
+    ControllerPlay play;
+    play.record_replies = {-1};
+    ProfileController controller(folder.serial(), play);
+    write_download_file("MOVE.DLD");
+    h.key_when([] { return Headless::shows(" Downloading Profile to Controller "); },
+               platform::kKeyEsc);
+    h.key_when([] { return Headless::shows(" Abort (Y/N) ? "); }, 'y');
+    expect_message(kTransmissionErrorTitle, "Aborting Download, 0 Lines Transmitted !");
+    const int64_t start = platform::clock_ms_since_midnight();
+    EXPECT_FALSE(download_profile("MOVE.DLD"));
+    EXPECT_LT(platform::elapsed_ms_since(start), 3000);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_TRUE(controller.received().ends_with("\x03")) << controller.received();
 }
 
 TEST_F(ControllerLinkTest, AMissingDownloadFileIsReported) {
