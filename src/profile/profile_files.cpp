@@ -70,8 +70,11 @@ Image profile_image(const ProfileParameters& parameters, const PointList& points
 }
 
 // Fills parameters and points from a 4026-byte image; false when the image
-// holds no profile the mappings can work with.
-bool read_profile_image(const Image& image, ProfileParameters& parameters, PointList& points) {
+// holds no profile the mappings can work with, with the number (from 1) of
+// a point that lies outside any screen in off_screen (0 for another fault).
+bool read_profile_image(const Image& image, ProfileParameters& parameters, PointList& points,
+                        int& off_screen) {
+    off_screen = 0;
     const auto count = int16_t(get_bytes(image, kCountOffset, 2));
     if (count < 0 || count > kMaxPoints) return false;
     size_t offset = 0;
@@ -88,6 +91,13 @@ bool read_profile_image(const Image& image, ProfileParameters& parameters, Point
         point.x = get_float(image, kPointsOffset + i * kPointSize);
         point.y = get_float(image, kPointsOffset + i * kPointSize + 4);
         if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+        // Points are screen pixels: one beyond any screen's side would make
+        // the graph walk a line of billions of pixels.
+        if (std::fabs(point.x) > kLargestScreenCoordinate ||
+            std::fabs(point.y) > kLargestScreenCoordinate) {
+            off_screen = i + 1;
+            return false;
+        }
     }
     return true;
 }
@@ -163,8 +173,14 @@ ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parame
         return refused(name, kNotProfileFileText);
     ProfileParameters read_parameters;
     PointList read_points;
-    if (!read_profile_image(image, read_parameters, read_points))
-        return refused(name, kNotProfileFileText);
+    int off_screen = 0;
+    if (!read_profile_image(image, read_parameters, read_points, off_screen)) {
+        if (off_screen == 0) return refused(name, kNotProfileFileText);
+        ProfileLoad load = refused(name, "");
+        load.message_text =
+            " WARNING : Point " + std::to_string(off_screen) + " Lies Outside Any Screen ! ";
+        return load;
+    }
     parameters = read_parameters;
     points = read_points;
     return {LoadOutcome::Loaded, 0, {}, {}};

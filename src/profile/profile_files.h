@@ -20,6 +20,8 @@ constexpr size_t kProfileFileSize = 4026;
 
 constexpr const char* kNotProfileFileText = " WARNING : This File is NOT a Tolmar .BIN  File ! ";
 constexpr const char* kFileMissingText = " File DOES NOT Exist ";
+// The largest pixel coordinate, either way, of any screen a profile is drawn on.
+constexpr float kLargestScreenCoordinate = 32767.0f;
 
 // Writes the six parameters, the points in use in the first slots (zeros in
 // the others) and the count. Returns CannotWrite when the file could not be
@@ -45,8 +47,9 @@ struct ProfileLoad {
 // size but 4026 bytes, or one whose count is outside 0 to 500, whose total
 // time is not above 0, whose maximum velocity is not above the minimum, or
 // whose parameters or points in use are not finite numbers, is refused with
-// kNotProfileFileText; a missing file without a download file with
-// kFileMissingText. Only Loaded changes parameters and points.
+// kNotProfileFileText; one with a point in use beyond kLargestScreenCoordinate
+// either way with " WARNING : Point N Lies Outside Any Screen ! "; a missing file without a
+// download file with kFileMissingText. Only Loaded changes parameters and points.
 ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parameters,
                               PointList& points);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "profile/controller_format.h"
+#include "support/run_tool.h"
 #include "support/scratch_folder.h"
 
 namespace tolmar::profile {
@@ -163,6 +164,28 @@ TEST_F(ProfileFilesTest, AFileOfAnyOtherSizeIsNotAProfileFile) {
     expect_refused("EMPTY.BIN", kNotProfileFileText);
 }
 
+// A point no screen can hold would make the graph walk a line of billions
+// of pixels: such a file is refused, naming the point, and so is its PNG.
+TEST_F(ProfileFilesTest, APointBeyondAnyScreenIsRefusedByItsNumber) {
+    const struct {
+        ProfilePoint point;
+    } cases[] = {{{1e30f, -1e30f}}, {{-1e30f, 1e30f}}, {{2e8f, 100}}, {{100, -40000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        folder.write("FAR.BIN", profile_image(ProfileParameters{}, {{100, 258}, c.point}, 2));
+        expect_refused("FAR.BIN", " WARNING : Point 2 Lies Outside Any Screen ! ");
+        const testing::ToolRun png =
+            testing::run_tool(TOLMAR_PROFILE_BINARY, {path("FAR.BIN"), "--png", path("FAR.PNG")});
+        EXPECT_EQ(png.exit_code, 1);
+        EXPECT_EQ(png.err, path("FAR.BIN") + ": WARNING : Point 2 Lies Outside Any Screen !\n");
+    }
+    // The largest coordinate still loads.
+    folder.write("EDGE.BIN", profile_image(ProfileParameters{}, {{100, 258}, {32767, -32767}}, 2));
+    ProfileParameters parameters;
+    PointList points;
+    EXPECT_EQ(load("EDGE.BIN", parameters, points).outcome, LoadOutcome::Loaded);
+}
+
 TEST_F(ProfileFilesTest, ContentsTheMappingsCannotWorkWithAreRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<ProfilePoint> two = {{100, 258}, {599, 258}};
@@ -218,17 +241,21 @@ TEST_F(ProfileFilesTest, A4026ByteFileOfAnyContentLoadsOrIsRefusedSafely) {
         std::string bytes(kProfileFileSize, '\0');
         for (char& byte : bytes)
             byte = char(random());
-        // Half the rounds with a count that passes, so the parameter checks are reached.
+        // Half the rounds with a count that passes, so the parameter checks
+        // are reached: a few points, which random floats put on a screen
+        // about half the time each.
         if (round % 2) {
-            bytes[4024] = char(random() % 256);
-            bytes[4025] = char(random() % 2);
+            bytes[4024] = char(random() % 4);
+            bytes[4025] = 0;
         }
         folder.write("RANDOM.BIN", bytes);
         ProfileParameters parameters;
         PointList points;
         const ProfileLoad result = load("RANDOM.BIN", parameters, points);
         if (result.outcome == LoadOutcome::Refused) {
-            EXPECT_EQ(result.message_text, kNotProfileFileText);
+            EXPECT_TRUE(result.message_text == kNotProfileFileText ||
+                        result.message_text.ends_with(" Lies Outside Any Screen ! "))
+                << result.message_text;
             continue;
         }
         ASSERT_EQ(result.outcome, LoadOutcome::Loaded);
