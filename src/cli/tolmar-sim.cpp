@@ -24,10 +24,10 @@ using namespace tolmar;
 
 constexpr const char* kUsage =
     "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
-    "                  [--log FILE] [--pace auto|none|BAUD] [--faults SPEC] [--seed N]\n";
+    "                  [--log FILE] [--pace auto|none|BAUD] [--faults LIST] [--seed N]\n";
 constexpr const char* kHelp =
     "usage: tolmar-sim (--kind tx|8610|8120|8300 | --kind-of HARD.CFG) [--link PATH]\n"
-    "                  [--log FILE] [--pace auto|none|BAUD] [--faults SPEC] [--seed N]\n"
+    "                  [--log FILE] [--pace auto|none|BAUD] [--faults LIST] [--seed N]\n"
     "Plays a controller at the far end of a pseudo-terminal and prints the\n"
     "device to open (as TOLMAR_COM1) as its first line.\n"
     "  --kind KIND        tx (TX100/TX400 -S5), 8610, 8120 or 8300\n"
@@ -36,7 +36,7 @@ constexpr const char* kHelp =
     "  --link PATH        make PATH a symbolic link to the device\n"
     "  --log FILE         log every byte received and sent\n"
     "  --pace MODE        auto (the line's baud rate, the default), none, or a baud rate\n"
-    "  --faults SPEC      faults on the line, a comma list of: drop=P, garble=P (a byte\n"
+    "  --faults LIST      faults on the line, a comma list of: drop=P, garble=P (a byte\n"
     "                     either way lost or with a bit flipped, P from 0 to 1),\n"
     "                     stall=MS@COUNT (nothing sent for MS ms after COUNT bytes\n"
     "                     sent), nak=N (the first N profile records refused),\n"
