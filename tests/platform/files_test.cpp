@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "support/scratch_folder.h"
+#include "support/serial_peer.h"
 #include "support/small_disk.h"
 
 namespace tolmar::platform {
@@ -224,15 +225,21 @@ TEST(FilesOnAFullDisk, NoRoomForTheTemporaryLeavesTheOldFile) {
 }
 
 // A device takes the bytes itself and is never replaced by a file, and a
-// device that refuses them is a failure.
+// device that refuses them is a failure. The device is a pseudo-terminal
+// of the test's own; once its far end has hung up it refuses every write.
 TEST_F(FilesTest, ADeviceIsWrittenDirectlyAndItsFailureReported) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
-        EXPECT_FALSE(writer.write("/dev/full", std::string(100, 'x')));
-        EXPECT_TRUE(writer.write("/dev/null", "x"));
+        testing::SerialPeer peer;
+        const std::string device = peer.device_path();
+        EXPECT_TRUE(writer.write(device, "x"));
+        EXPECT_EQ(peer.receive(1, 1000), "x");
         struct stat st {};
-        ASSERT_EQ(stat("/dev/full", &st), 0);
+        ASSERT_EQ(stat(device.c_str(), &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode));
+        peer.hang_up();
+        EXPECT_FALSE(writer.write(device, std::string(100, 'x')));
+        EXPECT_FALSE(std::filesystem::is_regular_file(device));
     }
 }
 

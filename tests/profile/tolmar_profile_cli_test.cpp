@@ -130,13 +130,15 @@ TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
 }
 
-// A device as the output takes the records itself: a full one is a
-// failure, and it stays the device it was.
-TEST_F(TolmarProfileTest, AFullDeviceAsTheOutputIsAFailure) {
-    const testing::ToolRun full = run({"MOVE.BIN", "-o", "/dev/full"});
+// An output that runs out of room is a failure, and the old file of the
+// name stays as it was.
+TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailure) {
+    folder.write("MOVE.DLD", "old");
+    const testing::ToolRun full =
+        testing::run_tool(TOLMAR_PROFILE_BINARY, {"MOVE.BIN", "-o", "MOVE.DLD"}, 64);
     EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "/dev/full: Cannot Write That File !\n");
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_EQ(full.err, "MOVE.DLD: Cannot Write That File !\n");
+    EXPECT_EQ(folder.read("MOVE.DLD"), "old");
 }
 
 // A disk without room for the new download file: the old one stays byte

@@ -2,7 +2,7 @@
 // temporary files, read back once it has ended.
 #include "support/run_tool.h"
 
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +35,8 @@ struct CaptureFile {
 
 }  // namespace
 
-ToolRun run_tool(const std::string& program, const std::vector<std::string>& args) {
+ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
+                 std::optional<rlim_t> file_size_limit) {
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -45,16 +46,23 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
     CaptureFile out, err;
     ToolRun result;
     if (out.fd < 0 || err.fd < 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err.fd, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    const pid_t pid = fork();
+    if (pid < 0) return result;
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec. Past the limit
+        // a write fails with EFBIG instead of ending the program.
+        if (file_size_limit) {
+            const rlimit limit{*file_size_limit, *file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+        }
+        dup2(out.fd, 1);
+        dup2(err.fd, 2);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 127)
         result.exit_code = WEXITSTATUS(status);
     result.out = out.contents();
     result.err = err.contents();

@@ -2,6 +2,9 @@
 // captures what it printed and how it ended.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,10 @@ struct ToolRun {
 };
 
 // Starts the program with the arguments, waits for it to end, and returns
-// its exit code and its standard output and error.
-ToolRun run_tool(const std::string& program, const std::vector<std::string>& args);
+// its exit code and its standard output and error. With a file size limit
+// the program's files cannot grow past it, as on a disk that is full there.
+ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
+                 std::optional<rlim_t> file_size_limit = std::nullopt);
 
 // The program's path in a folder of PATH, or empty when it is in none.
 std::string on_path(const std::string& program);
