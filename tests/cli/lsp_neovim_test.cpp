@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "support/headless_neovim.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
 
@@ -38,22 +38,14 @@ end })
 )lua";
 
 TEST(LspNeovim, HeadlessNeovimShowsTheServersDiagnostics) {
-    const std::string nvim = on_path("nvim");
-    ASSERT_FALSE(nvim.empty()) << "nvim is not on PATH (tools/install-deps.sh installs neovim)";
     ScratchFolder folder(ScratchFolder::kEmpty);
     folder.enter();
-    for (const char* sub : {"home", "config", "data", "state", "cache"})
-        std::filesystem::create_directory(folder.file(sub));
-    folder.write("init.lua", kInit);
     // The third line's C2 is out of range (message 11).
     folder.write("MOVE.PRG", ":LOOP C1\nJ:LOOP 2\nC2\nK\n");
-    const ToolRun run = run_tool(
-        "/usr/bin/env",
-        {"HOME=" + folder.file("home"), "XDG_CONFIG_HOME=" + folder.file("config"),
-         "XDG_DATA_HOME=" + folder.file("data"), "XDG_STATE_HOME=" + folder.file("state"),
-         "XDG_CACHE_HOME=" + folder.file("cache"), std::string("TOLMAR_LSP=") + TOLMAR_LSP_BINARY,
-         "TOLMAR_OUT=" + folder.file("diagnostics.txt"), nvim, "--headless", "--clean", "-n", "-u",
-         folder.file("init.lua"), folder.file("MOVE.PRG")});
+    const ToolRun run = run_headless_neovim(folder, kInit,
+                                            {std::string("TOLMAR_LSP=") + TOLMAR_LSP_BINARY,
+                                             "TOLMAR_OUT=" + folder.file("diagnostics.txt")},
+                                            {folder.file("MOVE.PRG")});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(folder.read("diagnostics.txt"),
               "2:1:1:11:invalid number; input number is out of range\n");

@@ -3,9 +3,9 @@
 // errorformat, and every finding lands on its file, line and column.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "support/headless_neovim.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
 
@@ -27,25 +27,16 @@ vim.cmd("qa!")
 )lua";
 
 TEST(TolmarCheckQuickfix, NeovimsDefaultErrorformatReadsTheGccFormat) {
-    const std::string nvim = on_path("nvim");
-    ASSERT_FALSE(nvim.empty()) << "nvim is not on PATH (tools/install-deps.sh installs neovim)";
     ScratchFolder folder(ScratchFolder::kEmpty);
     folder.enter();
-    for (const char* sub : {"home", "config", "data", "state", "cache"})
-        std::filesystem::create_directory(folder.file(sub));
-    folder.write("init.lua", kInit);
     folder.write("MOVE.PRG", ":LOOP C1\nJ:LOOP 2\nC2\nK\n");
     const ToolRun check =
         run_tool(TOLMAR_CHECK_BINARY, {"--hardware", "3", "--format=gcc", "MOVE.PRG"});
     EXPECT_EQ(check.exit_code, 1) << check.err;
     folder.write("errors.txt", check.out);
-    const ToolRun run = run_tool(
-        "/usr/bin/env",
-        {"HOME=" + folder.file("home"), "XDG_CONFIG_HOME=" + folder.file("config"),
-         "XDG_DATA_HOME=" + folder.file("data"), "XDG_STATE_HOME=" + folder.file("state"),
-         "XDG_CACHE_HOME=" + folder.file("cache"), "TOLMAR_ERRORS=" + folder.file("errors.txt"),
-         "TOLMAR_OUT=" + folder.file("quickfix.txt"), nvim, "--headless", "--clean", "-n", "-u",
-         folder.file("init.lua")});
+    const ToolRun run = run_headless_neovim(folder, kInit,
+                                            {"TOLMAR_ERRORS=" + folder.file("errors.txt"),
+                                             "TOLMAR_OUT=" + folder.file("quickfix.txt")});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::string entries = folder.read("quickfix.txt");
     EXPECT_EQ(entries.substr(0, entries.find(':', entries.find(':', entries.find(':') + 1) + 1)),
