@@ -147,7 +147,6 @@ void Line::send_wait_reply_each(std::string_view bytes) {
 void Line::drain_until_quiet(int64_t quiet_ms, int64_t limit_ms) {
     const int64_t start = platform::clock_ms_since_midnight();
     for (int64_t quiet_since = start; !stopped_ && !lost();) {
-        const int64_t now = platform::clock_ms_since_midnight();
         if (platform::elapsed_ms_since(start) >= limit_ms ||
             platform::elapsed_ms_since(quiet_since) >= quiet_ms)
             return;
@@ -156,7 +155,6 @@ void Line::drain_until_quiet(int64_t quiet_ms, int64_t limit_ms) {
             }
             quiet_since = platform::clock_ms_since_midnight();
         }
-        (void)now;
     }
 }
 
