@@ -131,7 +131,10 @@ TEST_F(UtilitiesItem, TerminalSendsTheAxisPrefixAndShowsTheControllersAnswer) {
     term_.send_unichar('e', VTERM_MOD_CTRL);
     wait_for(" Main Menu ");
     EXPECT_FALSE(term_.find_text("Press Cntrl E"));
-    EXPECT_EQ(controller_->received(), "/2\rPRINT 7\r\x03");
+    // The controller's thread may take the last byte a moment after the menu shows.
+    const std::string sent = "/2\rPRINT 7\r\x03";
+    controller_->wait_received(sent.size(), kWaitMs);
+    EXPECT_EQ(controller_->received(), sent);
 }
 
 TEST_F(UtilitiesItem, TerminalWrapsAtTheRightEdgeAndBackspaceErases) {
