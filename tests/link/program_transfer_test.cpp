@@ -173,9 +173,10 @@ TEST_F(ProgramTransferTest, AnAbortStopsTheProgramAndCode1StillEndsEntry) {
         int16_t code;
         const char* sent;
     } cases[] = {{hardware::kCode8300, "AC\re\rA\x1b\r"},
+                 // The 0x03 after the byte abandons the line the controller was taking.
                  {hardware::kCode8610,
                   "\x03\x03"
-                  "A"}};
+                  "A\x03"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         answer();
