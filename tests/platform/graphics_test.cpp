@@ -2,7 +2,12 @@
 // pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
@@ -94,6 +99,68 @@ TEST_F(FramebufferTest, RectanglesAreOutlinesAndTheEdgesClip) {
     EXPECT_EQ(screen.pixel(0, 349), kBrightWhite);
     EXPECT_EQ(screen.pixel(639, 349), kBrightWhite);
     EXPECT_EQ(screen.pixel(640, 349), kBlue);
+}
+
+// Every pixel of a line walked one step at a time, kept where it lies on
+// the screen: what a clipped line must still draw, pattern phase included.
+std::vector<uint8_t> walked_line(int width, int height, int x1, int y1, int x2, int y2,
+                                 uint16_t pattern) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height), kBlue);
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (int step = 0;; ++step) {
+        if ((pattern & (0x8000 >> (step % 16))) && x1 >= 0 && x1 < width && y1 >= 0 && y1 < height)
+            pixels[size_t(y1) * size_t(width) + size_t(x1)] = kBrightWhite;
+        if (x1 == x2 && y1 == y2) break;
+        const int doubled = 2 * error;
+        if (doubled >= dy) error += dy, x1 += sx;
+        if (doubled <= dx) error += dx, y1 += sy;
+    }
+    return pixels;
+}
+
+TEST_F(FramebufferTest, LinesCrossingTheEdgesDrawWhatAFullWalkWould) {
+    struct Case {
+        int x1, y1, x2, y2;
+        uint16_t pattern;
+    };
+    const Case cases[] = {
+        {-500, -300, 1200, 700, kSolidLine}, {1200, 700, -500, -300, 0xCCCC},
+        {-3000, 10, 3000, 340, 0xF0F0},      {320, -2000, 300, 2000, 0xAAAA},
+        {-10, 400, 700, -60, kSolidLine},    {5, 5, 5, -900, 0x8888},
+        {-100, -100, -1, 500, kSolidLine},   {639, 349, 2000, 360, 0xFF00},
+        {700, 10, 900, 300, kSolidLine},     {-7, -3, 13, 360, 0xE38E},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-3000, 3000);
+    for (int i = 0; i < 200; ++i)
+        all.push_back({coordinate(random), coordinate(random), coordinate(random),
+                       coordinate(random), uint16_t(random())});
+    for (const Case& c : all) {
+        screen.set_background(kBlue);
+        screen.set_line_style(c.pattern);
+        screen.line(c.x1, c.y1, c.x2, c.y2, kBrightWhite);
+        EXPECT_EQ(screen.pixels(), walked_line(640, 350, c.x1, c.y1, c.x2, c.y2, c.pattern))
+            << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST_F(FramebufferTest, AbsurdLinesCostNoMoreThanTheScreen) {
+    // Lines from one end of int to the other: walked step by step these
+    // would take minutes; clipped they are drawn at once.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    screen.set_background(kBlue);
+    screen.line(kMin, kMin, kMax, kMax, kBrightWhite);
+    screen.line(kMax, kMin, kMin, kMax, kBrightWhite);
+    screen.line(kMin, 175, kMax, 175, kBrightWhite);
+    screen.line(kMin, kMin, kMin, kMax, kBrightWhite);  // wholly off the screen
+    EXPECT_EQ(screen.pixel(0, 175), kBrightWhite);
+    EXPECT_EQ(screen.pixel(639, 175), kBrightWhite);
+    EXPECT_EQ(screen.pixel(0, 0), kBrightWhite);  // the diagonal through the origin
+    EXPECT_EQ(screen.pixel(1, 1), kBrightWhite);
 }
 
 TEST_F(FramebufferTest, TextPaintsWholeCellsAtOneBasedRowsAndColumns) {

@@ -2,6 +2,7 @@
 #include "platform/graphics/framebuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tolmar::graphics {
@@ -41,27 +42,62 @@ void Framebuffer::set_background(uint8_t colour) {
 }
 
 // Bresenham's line, stepping along the longer axis; the style pattern
-// advances one bit per pixel drawn or skipped.
+// advances one bit per pixel drawn or skipped. Step i of n along the longer
+// axis lies (2 i m + n) / (2 n) steps along the shorter one (m its length),
+// so only the steps inside the screen are walked: a line of any length
+// costs at most the screen's width or height.
 void Framebuffer::line(int x1, int y1, int x2, int y2, uint8_t colour) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int error = dx + dy;
-    int step = 0;
-    for (;;) {
-        if (line_style_ & (0x8000 >> (step % 16))) set_pixel(x1, y1, colour);
-        ++step;
-        if (x1 == x2 && y1 == y2) break;
-        const int doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            x1 += sx;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            y1 += sy;
-        }
+    const int64_t dx = int64_t(x2) - x1;
+    const int64_t dy = int64_t(y2) - y1;
+    const bool x_major = std::abs(dx) >= std::abs(dy);
+    const int64_t n = x_major ? std::abs(dx) : std::abs(dy);
+    const int64_t m = x_major ? std::abs(dy) : std::abs(dx);
+    const int64_t major_start = x_major ? x1 : y1;
+    const int64_t minor_start = x_major ? y1 : x1;
+    const int major_sign = (x_major ? dx : dy) < 0 ? -1 : 1;
+    const int minor_sign = (x_major ? dy : dx) < 0 ? -1 : 1;
+    const int64_t major_size = x_major ? width_ : height_;
+    const int64_t minor_size = x_major ? height_ : width_;
+
+    // The steps whose coordinate along an axis lies in [0, size): offset
+    // start + sign * k for k in [low, high].
+    auto steps_inside = [](int64_t start, int sign, int64_t size, int64_t& low, int64_t& high) {
+        low = sign > 0 ? -start : start - (size - 1);
+        high = sign > 0 ? size - 1 - start : start;
+    };
+    int64_t first = 0;
+    int64_t last = n;
+    int64_t major_low, major_high;
+    steps_inside(major_start, major_sign, major_size, major_low, major_high);
+    first = std::max(first, major_low);
+    last = std::min(last, major_high);
+    // The shorter axis's offset grows with the step, so its window of
+    // offsets is a window of steps: the first step reaching an offset q is
+    // ceil((2 q n - n) / (2 m)).
+    int64_t minor_low, minor_high;
+    steps_inside(minor_start, minor_sign, minor_size, minor_low, minor_high);
+    auto offset = [&](int64_t i) {
+        return n == 0 ? 0 : int64_t((__int128(2) * i * m + n) / (2 * n));
+    };
+    if (m > 0) {
+        auto first_reaching = [&](int64_t q) -> int64_t {
+            const __int128 numerator = __int128(2) * q * n - n;
+            if (numerator <= 0) return 0;
+            return int64_t((numerator + 2 * m - 1) / (2 * m));
+        };
+        first = std::max(first, first_reaching(minor_low));
+        if (minor_high < offset(n)) last = std::min(last, first_reaching(minor_high + 1) - 1);
+    } else if (minor_low > 0 || minor_high < 0) {
+        return;
+    }
+    for (int64_t i = first; i <= last; ++i) {
+        if (!(line_style_ & (0x8000 >> (i % 16)))) continue;
+        const int64_t major = major_start + major_sign * i;
+        const int64_t minor = minor_start + minor_sign * offset(i);
+        if (x_major)
+            set_pixel(int(major), int(minor), colour);
+        else
+            set_pixel(int(minor), int(major), colour);
     }
 }
 
