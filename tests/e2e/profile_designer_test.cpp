@@ -321,20 +321,27 @@ TEST_F(VelocityProfileItem, ATerminalThatShowsNoGraphGetsTheWarningAndTheMenuBac
     quit();
 }
 
-TEST_F(VelocityProfileItem, ALongNameIsCutToEightAndAnUnwritableFileKeepsTheDownloadBack) {
+TEST_F(VelocityProfileItem, ALongNameIsCutToEightAndAFailedSaveAsksForAnotherName) {
     play();
     std::filesystem::create_directory(folder_.file("LONGNAME.DLD"));  // cannot be written
     start_at_menu();
     new_profile();
     wait_for_graph("  11122");
-    key(VTERM_KEY_END);
-    key(VTERM_KEY_ESCAPE);
+    draw_ramp();
     save_as("LONGNAME12");
     wait_for("LONGNAME.DLD");  // the message's title names the file
     enter_after(" Cannot Write That File ! ");
+    // The drawing is still there: the dialog asks again, and a good name
+    // saves the same drawing, then offers the download.
+    wait_for("Save to the Filename:");
+    term_.send_text("RAMP");  // the first key typed replaces the kept name
+    key(VTERM_KEY_ENTER);
+    answer(" Download To Controller (y/n) ?", "n");
     back_to_menu();
-    EXPECT_EQ(folder_.read("LONGNAME.BIN").size(), profile::kProfileFileSize);
-    EXPECT_FALSE(term_.find_text("Download To Controller"));
+    // Compared whole but not printed: the files are binary and long.
+    EXPECT_TRUE(folder_.read("LONGNAME.BIN") == expected_file(false, ramp()));
+    EXPECT_TRUE(folder_.read("RAMP.BIN") == expected_file(false, ramp()));
+    EXPECT_TRUE(folder_.read("RAMP.DLD") == expected_file(true, ramp()));
     EXPECT_TRUE(controller_->downloads().empty());
     quit();
 }

@@ -153,42 +153,48 @@ bool DesignerRun::edit_on_graph() {
     return true;
 }
 
-// The save dialog: true when both files were written.
+// The save dialog: true when both files were written. A save that fails
+// (no such folder, a full disk) asks for a name again, so the drawing is
+// never lost to it; ESC or a blank name gives up.
 bool DesignerRun::save_dialog() {
-    shell::open_notice(kDefaultRow, kCentred, " Save File ",
-                       "Save to the Filename:                ");
-    kit::Window* notice = kit::window_current();
-    std::string entry = base_name_;
-    entry.resize(kSaveFieldWidth, ' ');
-    char field[kSaveFieldWidth + 1] = {};
-    entry.copy(field, kSaveFieldWidth);
-    kit::Form form;
-    kit::form_add_text(form, 1, kSaveFieldColumn, field, sizeof field, std::string(40, 'X'));
-    const int key = kit::form_run(form, notice);
-    shell::close_notice();
-    const std::string name = shell::entered_name(field);
-    if (name.empty() || key == platform::kKeyEsc) return false;
-    base_name_ = profile_base_name(name);
-    const std::string download = download_file();
-    if (platform::file_exists(download) &&
-        !ask_yes_no(kDefaultRow, kCentred, download, " OK To OverWrite This File (y/n) ?"))
-        return false;
+    for (;;) {
+        shell::open_notice(kDefaultRow, kCentred, " Save File ",
+                           "Save to the Filename:                ");
+        kit::Window* notice = kit::window_current();
+        std::string entry = base_name_;
+        entry.resize(kSaveFieldWidth, ' ');
+        char field[kSaveFieldWidth + 1] = {};
+        entry.copy(field, kSaveFieldWidth);
+        kit::Form form;
+        kit::form_add_text(form, 1, kSaveFieldColumn, field, sizeof field, std::string(40, 'X'));
+        const int key = kit::form_run(form, notice);
+        shell::close_notice();
+        const std::string name = shell::entered_name(field);
+        if (name.empty() || key == platform::kKeyEsc) return false;
+        base_name_ = profile_base_name(name);
+        const std::string download = download_file();
+        if (platform::file_exists(download) &&
+            !ask_yes_no(kDefaultRow, kCentred, download, " OK To OverWrite This File (y/n) ?"))
+            return false;
 
-    shell::open_notice(kDefaultRow, kCentred, " Saving DownLoad File ", download);
-    const ProfileFault download_fault = write_download_file(download, parameters_, points_, plot_);
-    shell::close_notice();
-    if (download_fault != ProfileFault::None)
-        show_message(kDefaultRow, kCentred, download, profile_fault_text(download_fault));
+        shell::open_notice(kDefaultRow, kCentred, " Saving DownLoad File ", download);
+        const ProfileFault download_fault =
+            write_download_file(download, parameters_, points_, plot_);
+        shell::close_notice();
+        if (download_fault != ProfileFault::None)
+            show_message(kDefaultRow, kCentred, download, profile_fault_text(download_fault));
 
-    // The profile file is written even when the download file could not be,
-    // so the drawing is not lost.
-    profile_file_ = base_name_ + ".BIN";
-    shell::open_notice(kDefaultRow, kCentred, " Saving Graphics File ", profile_file_);
-    const ProfileFault profile_fault = save_profile_file(profile_file_, parameters_, points_);
-    shell::close_notice();
-    if (profile_fault != ProfileFault::None)
-        show_message(kDefaultRow, kCentred, profile_file_, profile_fault_text(profile_fault));
-    return download_fault == ProfileFault::None && profile_fault == ProfileFault::None;
+        // The profile file is written even when the download file could not
+        // be, so the drawing is kept wherever one of them can go.
+        profile_file_ = base_name_ + ".BIN";
+        shell::open_notice(kDefaultRow, kCentred, " Saving Graphics File ", profile_file_);
+        const ProfileFault profile_fault = save_profile_file(profile_file_, parameters_, points_);
+        shell::close_notice();
+        if (profile_fault != ProfileFault::None)
+            show_message(kDefaultRow, kCentred, profile_file_, profile_fault_text(profile_fault));
+        if (download_fault == ProfileFault::None && profile_fault == ProfileFault::None)
+            return true;
+    }
 }
 
 // The download question; on yes the memory test (when asked for) and the
