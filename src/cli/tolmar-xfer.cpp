@@ -175,7 +175,15 @@ std::optional<std::string> program_to_send(const std::string& name, int code, in
 std::optional<std::string> profile_to_send(const std::string& name) {
     const std::string_view extension =
         std::string_view(name).substr(name.size() >= 4 ? name.size() - 4 : 0);
-    if (extension != ".BIN" && extension != ".bin") return read_text(name);
+    if (extension != ".BIN" && extension != ".bin") {
+        std::optional<std::string> text = read_text(name);
+        if (!text) return std::nullopt;
+        if (const std::string fault = profile::download_text_fault(*text); !fault.empty()) {
+            error(name, fault);
+            return std::nullopt;
+        }
+        return text;
+    }
     profile::ProfileParameters parameters;
     profile::PointList points;
     const profile::ProfileLoad load = profile::load_profile_file(name, parameters, points);

@@ -250,6 +250,40 @@ uint16_t read_download_byte_count(const std::string& name) {
     return count;
 }
 
+std::string download_text_fault(std::string_view text) {
+    std::vector<std::string_view> records;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view record = text.substr(start, end - start);
+        if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+        records.push_back(record);
+        start = end + 1;
+    }
+    while (!records.empty() && records.back().empty())
+        records.pop_back();  // blank lines after the last record
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string_view record = records[i];
+        const bool hex_pairs =
+            record.size() >= 11 && record[0] == ':' && record.size() % 2 == 1 &&
+            std::all_of(record.begin() + 1, record.end(), [](char c) { return hex_digit(c) >= 0; });
+        const size_t length =
+            hex_pairs ? size_t(hex_digit(record[1]) * 16 + hex_digit(record[2])) : 0;
+        if (!hex_pairs || record.size() != 11 + 2 * length || record_checksum(record) != 0)
+            return "Line " + std::to_string(i + 1) + " Is NOT A Valid Record !";
+    }
+    auto data_of = [](std::string_view record) { return record.substr(3, record.size() - 5); };
+    // Address and type of the count record, then its count and the byte 01.
+    if (records.empty() || records[0].size() != 17 ||
+        data_of(records[0]).substr(0, 6) != "000000" || data_of(records[0]).substr(10) != "01")
+        return "The Count Record Is Missing !";
+    if (records.size() < 4 || records.back() != ":00000001FF" ||
+        records[records.size() - 2].size() != 17 ||
+        data_of(records[records.size() - 2]).substr(4) != "00800000")
+        return "The End Records Are Missing !";
+    return {};
+}
+
 uint8_t record_checksum(std::string_view line) {
     uint32_t sum = 0;
     for (size_t i = 1; i < line.size(); i += 2) {

@@ -75,6 +75,13 @@ DownloadRecords download_records(const ProfileParameters& parameters, const Poin
 ProfileFault write_download_file(const std::string& name, const ProfileParameters& parameters,
                                  const PointList& points, const PlotRectangle& plot);
 
+// Empty when the text (as read in text mode) is a download file the
+// controller can take: every line a record of hexadecimal pairs whose
+// length byte matches its data and whose checksum is right, the count
+// record first, at least one data record, the end-of-profile and
+// end-of-file records last. Otherwise what is wrong, as a sentence.
+std::string download_text_fault(std::string_view text);
+
 // The hexadecimal number of characters 10 to 13 of the download file's first
 // line, ended early by any other character; 0 when the file cannot be read.
 uint16_t read_download_byte_count(const std::string& name);

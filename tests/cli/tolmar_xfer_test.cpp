@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kCompleted = 0;
 constexpr int kRefused = 1;
+constexpr int kFileError = 2;
 constexpr int kLineFailed = 3;
 
 class TolmarXfer : public ::testing::Test {
@@ -218,18 +219,30 @@ TEST_F(ProfileTransfer, ABinGoesDownAsItsRecordsAndTheControllerReportsItsSize) 
     EXPECT_EQ(size.out, std::to_string(profile::profile_byte_count(parameters_.total_time)) + "\n");
 }
 
-TEST_F(ProfileTransfer, ARecordRefusedTwiceIsRefused) {
-    std::string text;
-    for (size_t i = 0; i < records_.size(); ++i)
-        text +=
+// A download file cut short or with a broken record is refused before
+// "DLP": the controller hears nothing of it. (A record the controller
+// itself refuses is a case of the fault tests.)
+TEST_F(ProfileTransfer, ABrokenDownloadFileSendsNothing) {
+    std::string bad_checksum, cut_short;
+    for (size_t i = 0; i < records_.size(); ++i) {
+        bad_checksum +=
             (i == 1 ? records_[i].substr(0, records_[i].size() - 2) + "00" : records_[i]) + "\r\n";
-    folder_.write("BAD.DLD", text);
+        if (i < 3) cut_short += records_[i] + "\r\n";
+    }
+    folder_.write("BAD.DLD", bad_checksum);
+    folder_.write("CUT.DLD", cut_short);
+    folder_.write("EMPTY.DLD", "");
     start_sim("tx", 2, "TX100/TX400       0");
-    const ToolRun run = xfer({"--json", "profile-download", "BAD.DLD"});
-    EXPECT_EQ(run.exit_code, kRefused);
-    EXPECT_NE(run.err.find("tolmar-xfer: BAD.DLD: a record was refused twice"), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.out.find("\"outcome\":\"refused\""), std::string::npos) << run.out;
+    for (const auto& [file, reason] : {std::pair{"BAD.DLD", "Line 2 Is NOT A Valid Record !"},
+                                       std::pair{"CUT.DLD", "The End Records Are Missing !"},
+                                       std::pair{"EMPTY.DLD", "The Count Record Is Missing !"}}) {
+        const ToolRun run = xfer({"profile-download", file});
+        EXPECT_EQ(run.exit_code, kFileError) << file;
+        EXPECT_NE(run.err.find(std::string("tolmar-xfer: ") + file + ": " + reason),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(received(), "");
 }
 
 // Past its 8192-byte store the controller answers each further line with a

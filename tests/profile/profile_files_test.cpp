@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "profile/controller_format.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
@@ -392,6 +393,49 @@ TEST_F(ProfileFilesTest, FewerThanFiveSamplesMakeOneShortRecord) {
         ":00000001FF",
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST(DownloadTextFault, AFileTheControllerCannotTakeIsNamedBeforeAnythingIsSent) {
+    const std::string good =
+        ":03000000000C01F0\n:0C000000045E7B045E7B045E7B045E7B80\n:030000008000007D\n"
+        ":00000001FF\n";
+    struct Case {
+        std::string text, fault;
+    };
+    const Case cases[] = {
+        {good, ""},
+        {":03000000000C01F0\r\n:0C000000045E7B045E7B045E7B045E7B80\r\n:030000008000007D\r\n"
+         ":00000001FF\r\n\n",
+         ""},  // CR LF line ends and a blank line after the end
+        {"", "The Count Record Is Missing !"},
+        {"\n", "The Count Record Is Missing !"},
+        {":03000000000C01F0\n", "The End Records Are Missing !"},  // cut after the count
+        {good.substr(0, good.rfind(":00000001FF")), "The End Records Are Missing !"},
+        {":03000000000C01F0\n:030000008000007D\n:00000001FF\n",
+         "The End Records Are Missing !"},  // no data record
+        {":0C000000045E7B045E7B045E7B045E7B80\n:030000008000007D\n:00000001FF\n",
+         "The Count Record Is Missing !"},
+        {good.substr(0, 40), "Line 2 Is NOT A Valid Record !"},     // cut inside a record
+        {":03000000000C01F1\n", "Line 1 Is NOT A Valid Record !"},  // checksum
+        {":03000000000C01F0\n:0D000000045E7B045E7B045E7B045E7B80\n",
+         "Line 2 Is NOT A Valid Record !"},  // length byte says 13
+        {":03000000000C01F0\n\n:00000001FF\n", "Line 2 Is NOT A Valid Record !"},
+        {"PROGRAM 1\nEND\n", "Line 1 Is NOT A Valid Record !"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(download_text_fault(c.text), c.fault) << c.text;
+    // What the writer makes always passes.
+    ScratchFolder folder(ScratchFolder::kEmpty);
+    for (float total : {0.004f, 0.01f, 1.0f, 20.0f}) {
+        ProfileParameters parameters;
+        parameters.total_time = total;
+        ASSERT_EQ(write_download_file(folder.file("P.DLD"), parameters, kTriangle,
+                                      *plot_rectangle(640, 350)),
+                  ProfileFault::None);
+        std::string text;
+        ASSERT_TRUE(platform::file_read_text(folder.file("P.DLD"), text));
+        EXPECT_EQ(download_text_fault(text), "") << total;
+    }
 }
 
 TEST_F(ProfileFilesTest, NegativeVelocitiesCarryTheSignBit) {

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
+#include "profile/profile_files.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 
@@ -65,6 +66,12 @@ bool download_profile(const std::string& file_name) {
     std::string text;
     if (!platform::file_read_text(file_name, text)) {
         shell::show_message(kDefaultRow, kCentred, file_name, " Cannot Find That File ! ");
+        return false;
+    }
+    // A file cut short or not a download file at all is refused before
+    // the controller is told to take a profile.
+    if (const std::string fault = profile::download_text_fault(text); !fault.empty()) {
+        shell::show_message(kDefaultRow, kCentred, file_name, " " + fault + " ");
         return false;
     }
     shell::open_notice(kDefaultRow, kCentred, file_name, " Downloading Profile to Controller ");

@@ -71,15 +71,15 @@ class ControllerLinkTest : public ::testing::Test {
         folder.write(name,
                      ":03000000001601E6\r\n"
                      ":0F000000045E7B045E7B045E7B045E7B045E7BA0\r\n"
-                     ":06000000045E7B045E7BC6\r\n"
-                     ":03000F00800000EE\r\n"
+                     ":06000000045E7B045E7B40\r\n"
+                     ":03000F008000006E\r\n"
                      ":00000001FF\r\n");
     }
     static std::string as_sent() {
         return ":03000000001601E6\n"
                ":0F000000045E7B045E7B045E7B045E7B045E7BA0\n"
-               ":06000000045E7B045E7BC6\n"
-               ":03000F00800000EE\n"
+               ":06000000045E7B045E7B40\n"
+               ":03000F008000006E\n"
                ":00000001FF\n";
     }
     // Expects a message window with the title and text, then closes it with
@@ -126,6 +126,17 @@ TEST_F(ControllerLinkTest, DownloadSendsDlpAndTheFileWithLineFeedsOnly) {
     expect_message("MOVE.DLD", " Profile Download Is Completed, 5 Lines of Data Transmitted ");
     EXPECT_TRUE(download_profile("MOVE.DLD"));
     EXPECT_EQ(controller.received(), "DLP\r" + as_sent());
+    EXPECT_EQ(h.keys_left(), 0u);
+}
+
+TEST_F(ControllerLinkTest, ADownloadFileCutShortIsRefusedBeforeDlp) {
+    ProfileController controller(folder.serial(), {});
+    write_download_file("MOVE.DLD");
+    const std::string whole = folder.read("MOVE.DLD");
+    folder.write("MOVE.DLD", whole.substr(0, whole.find(":03000F")));
+    expect_message("MOVE.DLD", " The End Records Are Missing ! ");
+    EXPECT_FALSE(download_profile("MOVE.DLD"));
+    EXPECT_EQ(controller.received(), "");
     EXPECT_EQ(h.keys_left(), 0u);
 }
 
