@@ -65,6 +65,9 @@ ProfileFault check_parameters(const ProfileParameters& parameters) {
         return fault;
     if (!(parameters.max_velocity > parameters.min_velocity))
         return ProfileFault::VelocityRangeEmpty;
+    // The cursor starts on the zero line and the profile ends there.
+    if (parameters.min_velocity > 0.0f || parameters.max_velocity < 0.0f)
+        return ProfileFault::VelocityRangeWithoutZero;
     if (!velocity_encodable(parameters.min_velocity) ||
         !velocity_encodable(parameters.max_velocity))
         return ProfileFault::VelocityTooLarge;

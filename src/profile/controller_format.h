@@ -35,8 +35,8 @@ uint16_t profile_byte_count(float total);
 // None, or why the total time makes no profile whose byte count fits in 16 bits.
 ProfileFault check_total_time(float total);
 // None, or the first reason the parameters make no profile the controller
-// can take: not numbers, the total time, an empty velocity range, or a
-// minimum or maximum velocity beyond the encoding.
+// can take: not numbers, the total time, an empty velocity range or one
+// without 0, or a minimum or maximum velocity beyond the encoding.
 ProfileFault check_parameters(const ProfileParameters& parameters);
 
 }  // namespace tolmar::profile

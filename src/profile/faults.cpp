@@ -17,6 +17,8 @@ const char* profile_fault_text(ProfileFault fault) {
             return " Total Time Must Be 22.36 Seconds Or Less ";
         case ProfileFault::VelocityRangeEmpty:
             return " Maximum Velocity Must Be Above Minimum ";
+        case ProfileFault::VelocityRangeWithoutZero:
+            return " The Velocity Range Must Include 0 ";
         case ProfileFault::VelocityTooLarge:
             return " Velocities Must Lie Within -14648.43 To 14648.43 ";
         case ProfileFault::PlotTooSmall:

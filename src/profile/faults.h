@@ -6,13 +6,14 @@ namespace tolmar::profile {
 
 enum class ProfileFault {
     None,
-    NotANumber,            // a parameter or point that is not a finite number
-    TotalTimeNotPositive,  // a total time of 0 or less
-    TotalTimeTooLong,      // the byte count would pass 16 bits
-    VelocityRangeEmpty,    // a maximum velocity not above the minimum
-    VelocityTooLarge,      // a velocity the 24-bit sample word cannot hold
-    PlotTooSmall,          // a plot rectangle without width or height
-    CannotWrite,           // the file could not be created or written
+    NotANumber,                // a parameter or point that is not a finite number
+    TotalTimeNotPositive,      // a total time of 0 or less
+    TotalTimeTooLong,          // the byte count would pass 16 bits
+    VelocityRangeEmpty,        // a maximum velocity not above the minimum
+    VelocityRangeWithoutZero,  // a range that leaves out 0, where every profile starts
+    VelocityTooLarge,          // a velocity the 24-bit sample word cannot hold
+    PlotTooSmall,              // a plot rectangle without width or height
+    CannotWrite,               // the file could not be created or written
 };
 
 // The message text for a fault; empty for None.

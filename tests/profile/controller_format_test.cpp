@@ -90,6 +90,24 @@ TEST(Parameters, EachRuleRefusesWithItsOwnFault) {
          ProfileFault::VelocityRangeEmpty},
         {"max below min", [](ProfileParameters& p) { p.max_velocity = -5; },
          ProfileFault::VelocityRangeEmpty},
+        {"a range below 0",
+         [](ProfileParameters& p) {
+             p.min_velocity = -1000;
+             p.max_velocity = -500;
+         },
+         ProfileFault::VelocityRangeWithoutZero},
+        {"a range above 0",
+         [](ProfileParameters& p) {
+             p.min_velocity = 100;
+             p.max_velocity = 500;
+         },
+         ProfileFault::VelocityRangeWithoutZero},
+        {"a range ending at 0",
+         [](ProfileParameters& p) {
+             p.min_velocity = -1000;
+             p.max_velocity = 0;
+         },
+         ProfileFault::None},
         {"max beyond the encoding", [](ProfileParameters& p) { p.max_velocity = 14648.44f; },
          ProfileFault::VelocityTooLarge},
         {"min beyond the encoding", [](ProfileParameters& p) { p.min_velocity = -14648.44f; },

@@ -47,17 +47,21 @@ TEST(GraphParameters, ShowsTheFiveValuesAndStoresWhatIsTypedWithAPositiveMinimum
 TEST(GraphParameters, ValuesTheProfileCannotTakeAreRefusedWithTheirLimit) {
     const struct {
         const char* total_time;
+        const char* min_velocity;  // empty: left as it is
         const char* max_velocity;
         const char* message;
-    } cases[] = {{"0", "1000", " Total Time Must Be Above 0 "},
-                 {"30", "1000", " Total Time Must Be 22.36 Seconds Or Less "},
-                 {"1", "0", " Maximum Velocity Must Be Above Minimum "},
-                 {"1", "20000", " Velocities Must Lie Within -14648.43 To 14648.43 "}};
+    } cases[] = {{"0", "", "1000", " Total Time Must Be Above 0 "},
+                 {"30", "", "1000", " Total Time Must Be 22.36 Seconds Or Less "},
+                 {"1", "", "0", " Maximum Velocity Must Be Above Minimum "},
+                 {"1", "", "20000", " Velocities Must Lie Within -14648.43 To 14648.43 "},
+                 {"1", "-1000", "-500", " The Velocity Range Must Include 0 "}};
     for (const auto& c : cases) {
         Headless h;
         profile::ProfileParameters parameters;
         h.type(c.total_time);
-        h.keys({kKeyDown, kKeyDown});
+        h.keys({kKeyDown});
+        h.type(c.min_velocity);
+        h.keys({kKeyDown});
         h.type(c.max_velocity);
         h.keys({kKeyEsc, kKeyEnter});
         h.check([&] { EXPECT_TRUE(Headless::shows(c.message)) << c.message; });
@@ -65,6 +69,7 @@ TEST(GraphParameters, ValuesTheProfileCannotTakeAreRefusedWithTheirLimit) {
         h.keys({kKeyEnter, kKeyEsc, kKeyEsc});
         EXPECT_FALSE(ask_graph_parameters(parameters)) << c.message;
         EXPECT_EQ(parameters.total_time, 1.0f) << c.message;
+        EXPECT_EQ(parameters.min_velocity, 0.0f) << c.message;
         EXPECT_EQ(parameters.max_velocity, 1000.0f) << c.message;
     }
 }
