@@ -1,14 +1,16 @@
 // tolmar-profile: writes the ".DLD" download file of a saved ".BIN" profile
 // without the graphics screen, for regenerating download files in bulk, or
 // with --png draws the profile's graph as the editor shows it on reopening
-// into a PNG file, for documentation. The points of a profile are plot
+// into a PNG file, or with --svg as vectors into an SVG file, for
+// documentation; --plot position draws the position the axis reaches over
+// time instead of the velocity. The points of a profile are plot
 // pixels, so both depend on the screen size the profile was drawn under
 // (--screen, default 640x350, the first graphics mode the designer tries).
 // The graph's console font is looked for in the current directory, then
 // among the system's console fonts.
 //
 // Exit status: 0 with the byte count on standard output (nothing for
-// --png); 1 with the message on standard error when the profile is refused,
+// --png and --svg); 1 with the message on standard error when the profile is refused,
 // no font is found or the file cannot be written; 2 with the usage line for
 // a wrong command line.
 #include <cstdio>
@@ -17,12 +19,14 @@
 #include <string_view>
 
 #include "cli/info_options.h"
+#include "platform/files.h"
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/png_file.h"
 #include "platform/keys.h"
 #include "profile/controller_format.h"
 #include "profile/faults.h"
+#include "profile/graph/graph_figure.h"
 #include "profile/graph/profile_editor.h"
 #include "profile/graph/profile_graph.h"
 #include "profile/model.h"
@@ -33,13 +37,18 @@ namespace {
 using namespace tolmar::profile;
 
 constexpr const char* kUsage =
-    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n";
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | [--png FILE.PNG] [--svg FILE.SVG]\n"
+    "                      [--plot velocity|position]] [--screen WxH]\n";
 constexpr const char* kHelp =
-    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n"
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | [--png FILE.PNG] [--svg FILE.SVG]\n"
+    "                      [--plot velocity|position]] [--screen WxH]\n"
     "Writes the download file of a saved velocity profile and prints its byte\n"
-    "count, or draws the profile's graph into a PNG file.\n"
+    "count, or draws the profile's graph into a PNG or SVG file.\n"
     "  -o FILE.DLD    the download file (default: FILE.BIN with the extension .DLD)\n"
     "  --png FILE.PNG the graph as the profile editor shows it on reopening\n"
+    "  --svg FILE.SVG the graph as vectors: grid, labels and the profile's curve\n"
+    "  --plot WHAT    velocity (the default: the profile as drawn) or position\n"
+    "                 (the position the axis reaches over time)\n"
     "  --screen WxH   the graphics screen the profile was drawn on, in pixels\n"
     "                 (default 640x350)\n"
     "  --help         print this text and exit\n"
@@ -55,6 +64,9 @@ struct Options {
     std::string profile_file;
     std::string download_file;
     std::string png_file;
+    std::string svg_file;
+    PlotKind plot = PlotKind::Velocity;
+    bool plot_given = false;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
 };
@@ -88,10 +100,17 @@ std::optional<Options> parse_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "-o" && has_value && options.png_file.empty()) {
+        if (arg == "-o" && has_value) {
             options.download_file = argv[++i];
-        } else if (arg == "--png" && has_value && options.download_file.empty()) {
+        } else if (arg == "--png" && has_value) {
             options.png_file = argv[++i];
+        } else if (arg == "--svg" && has_value) {
+            options.svg_file = argv[++i];
+        } else if (arg == "--plot" && has_value) {
+            const std::string_view what = argv[++i];
+            if (what != "velocity" && what != "position") return std::nullopt;
+            options.plot = what == "velocity" ? PlotKind::Velocity : PlotKind::Position;
+            options.plot_given = true;
         } else if (arg == "--screen" && has_value) {
             if (!parse_screen(argv[++i], options)) return std::nullopt;
         } else if (!arg.empty() && arg[0] != '-' && options.profile_file.empty()) {
@@ -101,7 +120,11 @@ std::optional<Options> parse_command_line(int argc, char** argv) {
         }
     }
     if (options.profile_file.empty()) return std::nullopt;
-    if (options.download_file.empty() && options.png_file.empty())
+    const bool pictures = !options.png_file.empty() || !options.svg_file.empty();
+    // A download file and a picture are different jobs; a plot needs a picture.
+    if (pictures && !options.download_file.empty()) return std::nullopt;
+    if (options.plot_given && !pictures) return std::nullopt;
+    if (!pictures && options.download_file.empty())
         options.download_file = download_file_name(options.profile_file);
     return options;
 }
@@ -119,26 +142,41 @@ int fail(const std::string& name, std::string_view text) {
     return 1;
 }
 
-// The graph of the reopened profile as the editor first shows it: the frame
-// (with no controller, no bytes free), the labels, the curve and the cursor.
-int draw_png(const Options& options, const PlotRectangle& plot, const ProfileParameters& parameters,
-             PointList points) {
+// The pictures of the profile. The velocity PNG is the graph of the
+// reopened profile as the editor first shows it: the frame (with no
+// controller, no bytes free), the labels, the curve and the cursor. The
+// position PNG and both SVGs are the graph's figure, in the same layout.
+int draw_pictures(const Options& options, const PlotRectangle& plot,
+                  const ProfileParameters& parameters, PointList points) {
+    const std::string& first = options.png_file.empty() ? options.svg_file : options.png_file;
     const std::optional<tolmar::graphics::ConsoleFont> font =
         tolmar::graphics::load_graph_font(options.height, {""});
-    if (!font) return fail(options.png_file, " No Console Font For The Graph ");
+    if (!font) return fail(first, " No Console Font For The Graph ");
     tolmar::graphics::Framebuffer screen(options.width, options.height, *font);
-    ProfileGraph graph(screen, plot);
-    graph.draw_frame(0);
+    const GraphFigure figure = graph_figure(options.plot, screen, plot, parameters, points);
+    if (!options.svg_file.empty()) {
+        const std::string svg = figure_svg(figure);
+        if (!tolmar::platform::file_write_binary(options.svg_file, svg.data(), svg.size()))
+            return fail(options.svg_file, profile_fault_text(ProfileFault::CannotWrite));
+    }
+    if (options.png_file.empty()) return 0;
     bool written = false;
-    bool modified = false;
-    // The first key the editor waits for finds the screen drawn; ESC leaves it.
-    const EditorIo io{[&] {
-                          written =
-                              written || tolmar::graphics::write_png(options.png_file, screen);
-                          return EditorKey{tolmar::platform::kKeyEsc, false};
-                      },
-                      [] {}};
-    edit_profile(graph, parameters, points, modified, io);
+    if (options.plot == PlotKind::Position) {
+        draw_figure(screen, figure);
+        written = tolmar::graphics::write_png(options.png_file, screen);
+    } else {
+        ProfileGraph graph(screen, plot);
+        graph.draw_frame(0);
+        bool modified = false;
+        // The first key the editor waits for finds the screen drawn; ESC leaves it.
+        const EditorIo io{[&] {
+                              written =
+                                  written || tolmar::graphics::write_png(options.png_file, screen);
+                              return EditorKey{tolmar::platform::kKeyEsc, false};
+                          },
+                          [] {}};
+        edit_profile(graph, parameters, points, modified, io);
+    }
     if (!written) return fail(options.png_file, profile_fault_text(ProfileFault::CannotWrite));
     return 0;
 }
@@ -163,7 +201,8 @@ int main(int argc, char** argv) {
     if (load.outcome == LoadOutcome::DownloadOnly)
         return fail(options->profile_file, kFileMissingText);
 
-    if (!options->png_file.empty()) return draw_png(*options, *plot, parameters, points);
+    if (!options->png_file.empty() || !options->svg_file.empty())
+        return draw_pictures(*options, *plot, parameters, points);
 
     const ProfileFault fault =
         write_download_file(options->download_file, parameters, points, *plot);

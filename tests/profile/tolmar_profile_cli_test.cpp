@@ -19,7 +19,8 @@ namespace {
 using testing::ScratchFolder;
 
 constexpr const char* kUsage =
-    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n";
+    "usage: tolmar-profile FILE.BIN [-o FILE.DLD | [--png FILE.PNG] [--svg FILE.SVG]\n"
+    "                      [--plot velocity|position]] [--screen WxH]\n";
 
 class TolmarProfileTest : public ::testing::Test {
   protected:

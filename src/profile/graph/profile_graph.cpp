@@ -50,68 +50,106 @@ PixelRect cursor_area(float x, float y) {
     return PixelRect{cx - 4, cy + 1, cx + 4, cy + 12};
 }
 
-ProfileGraph::ProfileGraph(graphics::Framebuffer& screen, const PlotRectangle& plot)
-    : screen_(screen),
-      plot_(plot),
-      layout_(graph_layout(screen, plot)),
-      time_step_(time_grid_step(plot)),
-      velocity_step_(velocity_grid_step(plot)) {}
-
-void ProfileGraph::draw_grid_lines() {
+std::vector<GraphLine> grid_lines(const PlotRectangle& plot) {
+    std::vector<GraphLine> lines;
+    const float time_step = time_grid_step(plot);
+    const float velocity_step = velocity_grid_step(plot);
     for (int i = 0; i <= kTimeDivisions; ++i) {
-        const int x = int(float(plot_.left) + float(i) * time_step_);
-        screen_.line(x, plot_.top, x, plot_.bottom + kTick, kBrightWhite);
+        const int x = int(float(plot.left) + float(i) * time_step);
+        lines.push_back({x, plot.top, x, plot.bottom + kTick});
     }
     for (int i = 0; i <= kVelocityDivisions; ++i) {
-        const int y = int(float(plot_.top) + float(i) * velocity_step_);
-        screen_.line(plot_.left - kTick, y, plot_.right, y, kBrightWhite);
+        const int y = int(float(plot.top) + float(i) * velocity_step);
+        lines.push_back({plot.left - kTick, y, plot.right, y});
     }
+    return lines;
+}
+
+std::vector<GraphText> frame_texts(int text_rows, int text_cols, int available_bytes) {
+    const std::string banner = kGraphBanner;
+    std::string free_text =
+        format("Bytes Free on Controller : %7i", available_bytes < 0 ? 0 : available_bytes);
+    const int free_col = text_cols - int(free_text.size()) - 2;
+    return {{1, (text_cols - 18) / 2 + 4, kGraphTitle},
+            {text_rows, (text_cols - int(banner.size())) / 2 + 4, banner},
+            {text_rows - 1, free_col, std::move(free_text)}};
+}
+
+namespace {
+
+// An axis from low to high as the parameters the zero row is found from.
+ProfileParameters value_axis(float low, float high) {
+    ProfileParameters axis;
+    axis.min_velocity = low;
+    axis.max_velocity = high;
+    return axis;
+}
+
+}  // namespace
+
+std::vector<GraphText> axis_labels(float low, float high, float start, float total,
+                                   const PlotRectangle& plot, const GraphLayout& layout) {
+    std::vector<GraphText> texts;
+    const double row_height = layout.row_height;
+    if (low != 0.0f) {
+        const int row = int(zero_row_pixel(plot, value_axis(low, high)) / row_height + 0.9);
+        texts.push_back({row, layout.label_column, " 0.0"});
+    }
+    float label = low;
+    const float label_step = (high - low) / 5.0f;
+    const float velocity_step = velocity_grid_step(plot);
+    for (int k = plot.bottom; k >= plot.top - kTick; k = int(float(k) - velocity_step)) {
+        texts.push_back({int(k / row_height + 0.9), layout.label_column, format("%4.1f", label)});
+        label += label_step;
+    }
+    const float time_step = time_grid_step(plot);
+    const float span = total - start;
+    for (int i = 0; i <= kTimeDivisions; ++i) {
+        const float time = start + float(i) * span / 10.0f;
+        const int col = int((float(i) * time_step + float(plot.left)) / float(layout.col_width));
+        texts.push_back({layout.time_label_row, col, format("%3.2f", time)});
+    }
+    return texts;
+}
+
+std::vector<GraphLine> zero_line(float low, float high, const PlotRectangle& plot) {
+    if (low == 0.0f) return {};
+    const int y0 = zero_row_pixel(plot, value_axis(low, high));
+    return {{plot.left - kZeroLineOverhang, y0, plot.right + kZeroLineOverhang, y0, true}};
+}
+
+ProfileGraph::ProfileGraph(graphics::Framebuffer& screen, const PlotRectangle& plot)
+    : screen_(screen), plot_(plot), layout_(graph_layout(screen, plot)) {}
+
+void ProfileGraph::draw_lines(const std::vector<GraphLine>& lines) {
+    for (const GraphLine& line : lines) {
+        screen_.set_line_style(line.dashed ? kZeroLineDashes : graphics::kSolidLine);
+        screen_.line(line.x1, line.y1, line.x2, line.y2, kBrightWhite);
+    }
+    screen_.set_line_style(graphics::kSolidLine);
+}
+
+void ProfileGraph::draw_texts(const std::vector<GraphText>& texts) {
+    for (const GraphText& text : texts)
+        screen_.text(text.row, text.col, text.text, kBrightWhite);
 }
 
 void ProfileGraph::draw_frame(int available_bytes) {
     screen_.set_background(kBlue);
     screen_.rectangle(plot_.left, plot_.top, plot_.right, plot_.bottom, kBrightWhite);
-    draw_grid_lines();
-    const int cols = screen_.text_cols();
-    const int rows = screen_.text_rows();
-    screen_.text(1, (cols - 18) / 2 + 4, kGraphTitle, kBrightWhite);
-    const std::string banner = kGraphBanner;
-    screen_.text(rows, (cols - int(banner.size())) / 2 + 4, banner, kBrightWhite);
-    const std::string free_text =
-        format("Bytes Free on Controller : %7i", available_bytes < 0 ? 0 : available_bytes);
-    screen_.text(rows - 1, cols - int(free_text.size()) - 2, free_text, kBrightWhite);
+    draw_lines(grid_lines(plot_));
+    draw_texts(frame_texts(screen_.text_rows(), screen_.text_cols(), available_bytes));
 }
 
 void ProfileGraph::draw_grid(const ProfileParameters& parameters) {
-    draw_grid_lines();
-    if (!has_zero_line(parameters)) return;
-    const int y0 = zero_row_pixel(plot_, parameters);
-    screen_.set_line_style(kZeroLineDashes);
-    screen_.line(plot_.left - kZeroLineOverhang, y0, plot_.right + kZeroLineOverhang, y0,
-                 kBrightWhite);
-    screen_.set_line_style(graphics::kSolidLine);
+    draw_lines(grid_lines(plot_));
+    draw_lines(zero_line(parameters.min_velocity, parameters.max_velocity, plot_));
 }
 
 void ProfileGraph::draw_axis_labels(const ProfileParameters& parameters) {
-    const double row_height = layout_.row_height;
-    if (has_zero_line(parameters)) {
-        draw_grid(parameters);
-        const int row = int(zero_row_pixel(plot_, parameters) / row_height + 0.9);
-        screen_.text(row, layout_.label_column, " 0.0", kBrightWhite);
-    }
-    float label = parameters.min_velocity;
-    const float label_step = (parameters.max_velocity - parameters.min_velocity) / 5.0f;
-    for (int k = plot_.bottom; k >= plot_.top - kTick; k = int(float(k) - velocity_step_)) {
-        screen_.text(int(k / row_height + 0.9), layout_.label_column, format("%4.1f", label),
-                     kBrightWhite);
-        label += label_step;
-    }
-    const float span = parameters.total_time - parameters.start_time;
-    for (int i = 0; i <= kTimeDivisions; ++i) {
-        const float time = parameters.start_time + float(i) * span / 10.0f;
-        const int col = int((float(i) * time_step_ + float(plot_.left)) / float(layout_.col_width));
-        screen_.text(layout_.time_label_row, col, format("%3.2f", time), kBrightWhite);
-    }
+    if (has_zero_line(parameters)) draw_grid(parameters);
+    draw_texts(axis_labels(parameters.min_velocity, parameters.max_velocity, parameters.start_time,
+                           parameters.total_time, plot_, layout_));
 }
 
 void ProfileGraph::draw_segment(ProfilePoint from, ProfilePoint to, bool visible) {

@@ -4,7 +4,9 @@
 // the status row and the message row. Draws only: the editor decides what.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/framebuffer.h"
 #include "profile/model.h"
@@ -27,6 +29,32 @@ struct GraphLayout {
 };
 
 GraphLayout graph_layout(const graphics::Framebuffer& screen, const PlotRectangle& plot);
+
+// A line of the graph between two pixels, both ends included; dashed is
+// the zero line's two pixels on, two off.
+struct GraphLine {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool dashed = false;
+};
+// Text at a 1-based text row and column.
+struct GraphText {
+    int row = 0;
+    int col = 0;
+    std::string text;
+};
+
+// The grid lines with their ticks (the outline is drawn apart).
+std::vector<GraphLine> grid_lines(const PlotRectangle& plot);
+// The title, the banner and "Bytes Free on Controller : %7i" (0 for
+// negative bytes) on a screen of that many text rows and columns.
+std::vector<GraphText> frame_texts(int text_rows, int text_cols, int available_bytes);
+// The labels of an axis from low (the bottom edge) to high (the top edge):
+// " 0.0" beside the zero line when low is not 0, the six value labels from
+// the bottom up, and the 11 time labels from start to total.
+std::vector<GraphText> axis_labels(float low, float high, float start, float total,
+                                   const PlotRectangle& plot, const GraphLayout& layout);
+// The dashed zero line from L - 10 to R + 10 of such an axis, when low is not 0.
+std::vector<GraphLine> zero_line(float low, float high, const PlotRectangle& plot);
 
 class ProfileGraph {
   public:
@@ -70,12 +98,11 @@ class ProfileGraph {
     graphics::Framebuffer& screen_;
     PlotRectangle plot_;
     GraphLayout layout_;
-    float time_step_;
-    float velocity_step_;
     graphics::SavedRect sprite_;
     graphics::SavedRect under_cursor_;
     bool cursor_shown_ = false;
-    void draw_grid_lines();
+    void draw_lines(const std::vector<GraphLine>& lines);
+    void draw_texts(const std::vector<GraphText>& texts);
 };
 
 // The rectangle the arrow takes for a cursor at (x, y): (x - 4, y + 1) to
