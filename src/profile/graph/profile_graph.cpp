@@ -54,8 +54,14 @@ ProfileGraph::ProfileGraph(graphics::Framebuffer& screen, const PlotRectangle& p
     : screen_(screen),
       plot_(plot),
       layout_(graph_layout(screen, plot)),
+      text_(screen.text_rows(), screen.text_cols()),
       time_step_(time_grid_step(plot)),
       velocity_step_(velocity_grid_step(plot)) {}
+
+void ProfileGraph::put_text(int row, int col, std::string_view text) {
+    screen_.text(row, col, text, kBrightWhite);
+    text_.put(row, col, text);
+}
 
 void ProfileGraph::draw_grid_lines() {
     for (int i = 0; i <= kTimeDivisions; ++i) {
@@ -74,12 +80,12 @@ void ProfileGraph::draw_frame(int available_bytes) {
     draw_grid_lines();
     const int cols = screen_.text_cols();
     const int rows = screen_.text_rows();
-    screen_.text(1, (cols - 18) / 2 + 4, kGraphTitle, kBrightWhite);
+    put_text(1, (cols - 18) / 2 + 4, kGraphTitle);
     const std::string banner = kGraphBanner;
-    screen_.text(rows, (cols - int(banner.size())) / 2 + 4, banner, kBrightWhite);
+    put_text(rows, (cols - int(banner.size())) / 2 + 4, banner);
     const std::string free_text =
         format("Bytes Free on Controller : %7i", available_bytes < 0 ? 0 : available_bytes);
-    screen_.text(rows - 1, cols - int(free_text.size()) - 2, free_text, kBrightWhite);
+    put_text(rows - 1, cols - int(free_text.size()) - 2, free_text);
 }
 
 void ProfileGraph::draw_grid(const ProfileParameters& parameters) {
@@ -97,20 +103,19 @@ void ProfileGraph::draw_axis_labels(const ProfileParameters& parameters) {
     if (has_zero_line(parameters)) {
         draw_grid(parameters);
         const int row = int(zero_row_pixel(plot_, parameters) / row_height + 0.9);
-        screen_.text(row, layout_.label_column, " 0.0", kBrightWhite);
+        put_text(row, layout_.label_column, " 0.0");
     }
     float label = parameters.min_velocity;
     const float label_step = (parameters.max_velocity - parameters.min_velocity) / 5.0f;
     for (int k = plot_.bottom; k >= plot_.top - kTick; k = int(float(k) - velocity_step_)) {
-        screen_.text(int(k / row_height + 0.9), layout_.label_column, format("%4.1f", label),
-                     kBrightWhite);
+        put_text(int(k / row_height + 0.9), layout_.label_column, format("%4.1f", label));
         label += label_step;
     }
     const float span = parameters.total_time - parameters.start_time;
     for (int i = 0; i <= kTimeDivisions; ++i) {
         const float time = parameters.start_time + float(i) * span / 10.0f;
         const int col = int((float(i) * time_step_ + float(plot_.left)) / float(layout_.col_width));
-        screen_.text(layout_.time_label_row, col, format("%3.2f", time), kBrightWhite);
+        put_text(layout_.time_label_row, col, format("%3.2f", time));
     }
 }
 
@@ -153,16 +158,16 @@ void ProfileGraph::hide_cursor_sprite() {
 }
 
 void ProfileGraph::show_status_row(std::string_view text) {
-    screen_.text(layout_.status_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
-    screen_.text(layout_.status_row, 1, text, kBrightWhite);
+    put_text(layout_.status_row, 1, std::string(kStatusRowWidth, ' '));
+    put_text(layout_.status_row, 1, text);
 }
 
 void ProfileGraph::show_editor_message(std::string_view text) {
-    screen_.text(layout_.message_row, 1, text, kBrightWhite);
+    put_text(layout_.message_row, 1, text);
 }
 
 void ProfileGraph::clear_editor_message() {
-    screen_.text(layout_.message_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
+    put_text(layout_.message_row, 1, std::string(kStatusRowWidth, ' '));
 }
 
 }  // namespace tolmar::profile

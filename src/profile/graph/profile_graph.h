@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/graphics/framebuffer.h"
+#include "platform/graphics/text_cells.h"
 #include "profile/model.h"
 
 namespace tolmar::profile {
@@ -38,6 +39,8 @@ class ProfileGraph {
     graphics::Framebuffer& screen() { return screen_; }
     const PlotRectangle& plot() const { return plot_; }
     const GraphLayout& layout() const { return layout_; }
+    // The text the graph has written on the screen's text grid.
+    const graphics::TextCells& text() const { return text_; }
 
     // The blue background, the outline, the grid with its ticks, the title,
     // the banner and "Bytes Free on Controller : %7i" (0 for negative bytes).
@@ -70,12 +73,15 @@ class ProfileGraph {
     graphics::Framebuffer& screen_;
     PlotRectangle plot_;
     GraphLayout layout_;
+    graphics::TextCells text_;
     float time_step_;
     float velocity_step_;
     graphics::SavedRect sprite_;
     graphics::SavedRect under_cursor_;
     bool cursor_shown_ = false;
     void draw_grid_lines();
+    // Text on the screen, kept in the text grid too.
+    void put_text(int row, int col, std::string_view text);
 };
 
 // The rectangle the arrow takes for a cursor at (x, y): (x - 4, y + 1) to
