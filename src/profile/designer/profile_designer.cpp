@@ -136,7 +136,7 @@ bool DesignerRun::edit_on_graph() {
                           // The key wait ends without a key when a resize
                           // cleared the terminal: the picture is sent again.
                           for (;;) {
-                              display.present(screen);
+                              display.present(screen, graph.text());
                               // A terminal that is gone ends the editor as ESC would.
                               if (!platform::terminal_is_open())
                                   return EditorKey{platform::kKeyEsc, false};
