@@ -206,7 +206,7 @@ GraphDisplay::GraphDisplay(const TerminalAbilities& abilities, std::optional<std
       height_(height),
       ask_cell_size_(abilities.sixel || abilities.kitty ||
                      (wanted_ && (*wanted_ == "sixel" || *wanted_ == "kitty"))) {
-    measure();
+    measure_again();
     platform::terminal_begin_picture();
 }
 
@@ -215,8 +215,8 @@ GraphDisplay::~GraphDisplay() {
     platform::terminal_end_picture();
 }
 
-// The cell size and, from it, the form.
-void GraphDisplay::measure() {
+// The cell size and the form again, for a window that may have changed.
+void GraphDisplay::measure_again() {
     measure_cells(abilities_, ask_cell_size_);
     form_ = choose_graph_form(abilities_, width_, height_, wanted_ ? wanted_->c_str() : nullptr);
     if (form_ != GraphForm::Kitty && kitty_image_) {
@@ -238,11 +238,45 @@ GraphDisplay::Tiles GraphDisplay::tiles() const {
             tiles_for(sent_height(form_, height_), ch * rows_each), rows_each};
 }
 
+void GraphDisplay::show_fit_message() {
+    const int cw = abilities_.cell_width;
+    const int ch = abilities_.cell_height;
+    const int spare = form_ == GraphForm::Sixel ? 1 : 0;
+    const std::string lines[] = {
+        std::string("The graph's ") + (form_ == GraphForm::Sixel ? "sixel" : "kitty") +
+            " picture needs a window of at least " + std::to_string(tiles_for(width_, cw) * cw) +
+            " x " + std::to_string((tiles_for(sent_height(form_, height_), ch) + spare) * ch) +
+            " pixels",
+        "(this one is " + std::to_string(abilities_.cols * cw) + " x " +
+            std::to_string(abilities_.rows * ch) + ")"};
+    const int top = std::max(0, abilities_.rows / 2 - 1);
+    for (int i = 0; i < 2 && top + i < abilities_.rows; ++i) {
+        const int col = std::max(0, (abilities_.cols - int(lines[i].size())) / 2);
+        for (size_t c = 0; c < lines[i].size() && col + int(c) < abilities_.cols - 1; ++c)
+            platform::terminal_put_picture_cell(top + i, col + int(c), char32_t(lines[i][c]),
+                                                kPictureAttr);
+    }
+    platform::terminal_show_picture_cells();
+    message_shown_ = true;
+}
+
 void GraphDisplay::present(const graphics::Framebuffer& screen, const graphics::TextCells& text) {
     if (platform::terminal_take_picture_cleared()) {
+        measure_again();
         shown_.clear();
         cells_.clear();
+        message_shown_ = false;
     }
+    if (platform::terminal_too_small()) {
+        showing_ = false;
+        return;
+    }
+    if (!picture_fits(form_, abilities_, width_, height_)) {
+        if (!message_shown_) show_fit_message();
+        showing_ = false;
+        return;
+    }
+    showing_ = true;
     const Tiles t = tiles();
     const std::vector<uint8_t>& now = screen.pixels();
     std::vector<bool> changed(size_t(t.across) * size_t(t.down), shown_.empty());

@@ -4,7 +4,7 @@
 // sextants where they are known to render, with the graph's text as real
 // characters) in the 80 x 25 cells, so the picture lines up with the text
 // grid and works in tmux and over ssh. After the first picture only the
-// changed parts are sent.
+// changed parts are sent. The cell size is measured again on every resize.
 #pragma once
 
 #include <memory>
@@ -63,11 +63,17 @@ class GraphDisplay {
     GraphDisplay& operator=(const GraphDisplay&) = delete;
 
     GraphForm form() const { return form_; }
+    // Whether the picture is on the terminal: false while a message stands
+    // in its place, the terminal being too small for it.
+    bool showing() const { return showing_; }
 
     // Sends what changed on the screen since the last call: everything the
-    // first time and after the terminal was cleared. The screen must keep
-    // the size it was opened with; the text is what was written on its
-    // text grid, which the symbol forms show as characters.
+    // first time and after the terminal was cleared (a resize, after which
+    // the cell size and the form are found again). Nothing while the
+    // terminal shows its size message; in a pixel form asked for by name
+    // that the window cannot hold, a message saying so. The screen must
+    // keep the size it was opened with; the text is what was written on
+    // its text grid, which the symbol forms show as characters.
     void present(const graphics::Framebuffer& screen, const graphics::TextCells& text);
 
   private:
@@ -79,13 +85,16 @@ class GraphDisplay {
     GraphForm form_;
     int width_;
     int height_;
-    bool ask_cell_size_;           // the terminal may answer a cell size request
+    bool ask_cell_size_;  // the terminal may answer a cell size request
+    bool showing_ = false;
+    bool message_shown_ = false;
     bool kitty_image_ = false;     // the terminal holds the kitty image
     std::vector<uint8_t> shown_;   // the pixels the terminal shows, empty before the first
     std::vector<char32_t> cells_;  // the symbol form's cells as shown, empty before the first
 
     Tiles tiles() const;
-    void measure();
+    void measure_again();
+    void show_fit_message();
     void present_symbols(const graphics::Framebuffer& screen, const graphics::TextCells& text,
                          const Tiles& tiles, const std::vector<bool>& changed);
     // Takes the changed tiles by value: the runs sent are struck off as it goes.
