@@ -151,12 +151,21 @@ int sent_height(GraphForm form, int height) {
     return form == GraphForm::Sixel ? tiles_for(height, kSixelBand) * kSixelBand : height;
 }
 
+namespace {
+
+// The terminal rows a pixel picture height rows high takes as it is sent,
+// a sixel picture's spare row included.
+int rows_needed(GraphForm form, int height, int cell_height) {
+    return tiles_for(sent_height(form, height), cell_height) + (form == GraphForm::Sixel ? 1 : 0);
+}
+
+}  // namespace
+
 bool picture_fits(GraphForm form, const TerminalAbilities& abilities, int width, int height) {
     if (!is_pixel_form(form)) return true;
     if (abilities.cell_width <= 0 || abilities.cell_height <= 0) return false;
-    const int spare = form == GraphForm::Sixel ? 1 : 0;
     return tiles_for(width, abilities.cell_width) <= abilities.cols &&
-           tiles_for(sent_height(form, height), abilities.cell_height) + spare <= abilities.rows;
+           rows_needed(form, height, abilities.cell_height) <= abilities.rows;
 }
 
 GraphForm choose_graph_form(const TerminalAbilities& abilities, int width, int height,
@@ -241,12 +250,10 @@ GraphDisplay::Tiles GraphDisplay::tiles() const {
 void GraphDisplay::show_fit_message() {
     const int cw = abilities_.cell_width;
     const int ch = abilities_.cell_height;
-    const int spare = form_ == GraphForm::Sixel ? 1 : 0;
     const std::string lines[] = {
         std::string("The graph's ") + (form_ == GraphForm::Sixel ? "sixel" : "kitty") +
             " picture needs a window of at least " + std::to_string(tiles_for(width_, cw) * cw) +
-            " x " + std::to_string((tiles_for(sent_height(form_, height_), ch) + spare) * ch) +
-            " pixels",
+            " x " + std::to_string(rows_needed(form_, height_, ch) * ch) + " pixels",
         "(this one is " + std::to_string(abilities_.cols * cw) + " x " +
             std::to_string(abilities_.rows * ch) + ")"};
     const int top = std::max(0, abilities_.rows / 2 - 1);
