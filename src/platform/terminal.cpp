@@ -502,6 +502,8 @@ bool wait_for_input(int wait_ms) {
         const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
         if (count > 0 && !state().too_small)
             state().decoder.feed(bytes, size_t(count), now_ms());
+        else if (count > 0)
+            terminal_beep();  // dropped, but not without a word
         else if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN))
             hang_up();
     }
@@ -637,6 +639,10 @@ void terminal_refresh() {
     flush_output();
 }
 
+bool terminal_too_small() {
+    return state().open && state().too_small;
+}
+
 void terminal_beep() {
     TerminalState& s = state();
     if (!s.open) return;
@@ -709,8 +715,9 @@ void terminal_write_picture_bytes(std::string_view bytes) {
     if (!s.open) return;
     send(bytes);
     flush_output();
-    // Where a picture leaves the cursor is the terminal's affair.
+    // Where a picture leaves the cursor and the colours is its affair.
     s.at_row = s.at_col = -1;
+    s.pen_known = false;
 }
 
 void terminal_end_picture() {

@@ -24,8 +24,13 @@ void terminal_close();
 // Shows what changed in the screen model since the last refresh. While the
 // terminal is smaller than the screen it shows instead a message with the
 // size needed and the size it has, and keys typed meanwhile are dropped
-// (not acted on, not replayed when the size is right again).
+// (not acted on, not replayed when the size is right again), each with the
+// bell.
 void terminal_refresh();
+
+// Whether the terminal is smaller than the screen, so that it shows the
+// size message: a picture must not be drawn over it then.
+bool terminal_too_small();
 
 // Rings the terminal bell.
 void terminal_beep();
@@ -51,7 +56,8 @@ bool terminal_take_picture_cleared();
 void terminal_put_picture_cell(int row, int col, char32_t glyph, uint8_t attr);
 // Sends the picture cells put since the last call.
 void terminal_show_picture_cells();
-// Bytes of a pixel picture (sixel or kitty graphics), sent as they are.
+// Bytes of a pixel picture (sixel or kitty graphics), sent as they are;
+// where they leave the cursor and the colours is theirs.
 void terminal_write_picture_bytes(std::string_view bytes);
 // Gives the terminal back to the text screen: the next refresh clears it
 // and sends every cell and the cursor as the screen model has them.

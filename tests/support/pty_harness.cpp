@@ -417,13 +417,15 @@ bool PtyTerminal::wait_exit(int timeout_ms, int& status) {
     return true;
 }
 
-void PtyTerminal::resize(int rows, int cols) {
+void PtyTerminal::resize(int rows, int cols, int cell_width, int cell_height) {
     rows_ = rows;
     cols_ = cols;
     vterm_set_size(vt_, rows, cols);
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_xpixel = static_cast<unsigned short>(cols * cell_width);
+    size.ws_ypixel = static_cast<unsigned short>(rows * cell_height);
     if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
 }
 

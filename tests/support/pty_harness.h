@@ -120,8 +120,9 @@ class PtyTerminal {
     const std::string& raw_output() const { return raw_; }
     size_t bytes_received() const { return raw_.size(); }
 
-    // Gives the terminal a new size; the kernel tells the program by SIGWINCH.
-    void resize(int rows, int cols);
+    // Gives the terminal a new size, and its cells a new size in pixels (0:
+    // not told); the kernel tells the program by SIGWINCH.
+    void resize(int rows, int cols, int cell_width = 0, int cell_height = 0);
     void signal(int sig);
 
   private:

@@ -1,8 +1,8 @@
 // The terminal side of the graphics screen. The picture is cut into tiles
-// (one terminal cell each); a present compares every tile with what the
-// terminal shows and sends only the tiles that differ: in symbol form as
-// ncurses cells, in pixel form as one sixel or kitty image per run of
-// changed tiles in a row, placed at the run's first cell.
+// and a present compares every tile with what the terminal shows, so only
+// the tiles that differ are converted and sent: in symbol form as cells of
+// the text renderer, in pixel form as one sixel image or kitty edit per run
+// of changed tiles. Everything runs on the caller's thread, once per call.
 #include "platform/graph_terminal/graph_display.h"
 
 #include <chafa.h>
@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <string>
+#include <numeric>
 #include <string_view>
-#include <unordered_map>
 
+#include "platform/graph_terminal/picture_codes.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -30,6 +30,13 @@ constexpr int kSymbolRows = 25;
 constexpr uint8_t kPictureAttr = 0x1F;  // bright white on blue, the graph's two colours
 constexpr int kQueryMs = 300;           // how long a terminal that does not answer holds the start
 constexpr int kSixelAttribute = 4;      // in the primary device attributes answer
+constexpr int kSixelBand = 6;
+constexpr uint32_t kKittyImage = 1;  // the one image id the picture uses
+// The graph puts a label at text row y / row height + 0.9, so a line in the
+// top tenth of a text row stands beside the label of the row above. The
+// symbol form samples its cells that much lower, which keeps every grid
+// line on the row of its label.
+constexpr double kLabelRowLead = 0.1;
 
 // The numbers of an answer such as ESC "[?62;4;22c" or ESC "[6;20;10t".
 std::vector<int> answer_numbers(const std::string& answer) {
@@ -46,7 +53,22 @@ std::vector<int> answer_numbers(const std::string& answer) {
     return numbers;
 }
 
-TerminalAbilities ask_terminal() {
+bool is_pixel_form(GraphForm form) {
+    return form == GraphForm::Sixel || form == GraphForm::Kitty;
+}
+
+// Terminals that draw the block and sextant characters themselves rather
+// than take them from a font, so sextants render whatever the font.
+bool draws_sextants() {
+    const std::string_view term = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+    const std::string_view program =
+        std::getenv("TERM_PROGRAM") != nullptr ? std::getenv("TERM_PROGRAM") : "";
+    return term == "xterm-kitty" || term.substr(0, 4) == "foot" || program == "WezTerm";
+}
+
+// Which pictures the terminal can show: its database entry, then the
+// sixel attribute of its device attributes.
+TerminalAbilities ask_abilities() {
     TerminalAbilities abilities;
     ChafaTermDb* db = chafa_term_db_get_default();
     ChafaTermInfo* info = chafa_term_db_detect(db, environ);
@@ -61,6 +83,16 @@ TerminalAbilities ask_terminal() {
                       kSixelAttribute) != numbers.end())
             abilities.sixel = true;
     }
+    abilities.sextants = draws_sextants();
+    return abilities;
+}
+
+// The window's size in cells and the size of a cell in pixels: from the
+// kernel's window size, else (when ask holds) the terminal's answer to the
+// cell size request, else to the window size request. A terminal that
+// answers neither is not asked again: ask is cleared.
+void measure_cells(TerminalAbilities& abilities, bool& ask) {
+    abilities.cell_width = abilities.cell_height = 0;
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         abilities.cols = size.ws_col;
@@ -70,266 +102,320 @@ TerminalAbilities ask_terminal() {
             abilities.cell_height = size.ws_ypixel / size.ws_row;
         }
     }
-    if (abilities.cell_width == 0 && (abilities.sixel || abilities.kitty))
-        if (const std::optional<std::string> cell =
-                platform::terminal_query("\x1b[16t", 't', kQueryMs)) {
-            const std::vector<int> numbers = answer_numbers(*cell);
-            if (numbers.size() == 3 && numbers[0] == 6) {
-                abilities.cell_height = numbers[1];
-                abilities.cell_width = numbers[2];
+    if (abilities.cell_width > 0 || !ask) return;
+    if (const std::optional<std::string> cell =
+            platform::terminal_query("\x1b[16t", 't', kQueryMs)) {
+        const std::vector<int> numbers = answer_numbers(*cell);
+        if (numbers.size() == 3 && numbers[0] == 6) {
+            abilities.cell_height = numbers[1];
+            abilities.cell_width = numbers[2];
+        }
+    }
+    if (abilities.cell_width == 0 && abilities.cols > 0)
+        if (const std::optional<std::string> window =
+                platform::terminal_query("\x1b[14t", 't', kQueryMs)) {
+            const std::vector<int> numbers = answer_numbers(*window);
+            if (numbers.size() == 3 && numbers[0] == 4) {
+                abilities.cell_height = numbers[1] / abilities.rows;
+                abilities.cell_width = numbers[2] / abilities.cols;
             }
         }
-    return abilities;
+    if (abilities.cell_width <= 0 || abilities.cell_height <= 0) {
+        abilities.cell_width = abilities.cell_height = 0;
+        ask = false;
+    }
 }
 
-int tiles(int pixels, int tile) {
+int tiles_for(int pixels, int tile) {
     return (pixels + tile - 1) / tile;
 }
 
-uint32_t packed(uint8_t colour) {
+std::string cursor_to(int row, int col) {
+    char place[32];
+    std::snprintf(place, sizeof place, "\x1b[%d;%dH", row + 1, col + 1);
+    return place;
+}
+
+// The whole terminal blanked in the screen's background colour, so nothing
+// around the picture shows the terminal's own.
+std::string background_fill(uint8_t colour) {
     const graphics::Rgb rgb = graphics::palette_colour(colour);
-    return uint32_t(rgb.r) << 16 | uint32_t(rgb.g) << 8 | rgb.b;
-}
-
-// The pixels of a rectangle as RGBA, with the background beyond the screen's edge.
-std::vector<uint8_t> rgba(const graphics::Framebuffer& screen, int left, int top, int width,
-                          int height) {
-    std::vector<uint8_t> out;
-    out.reserve(size_t(width) * size_t(height) * 4);
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x) {
-            const graphics::Rgb rgb = graphics::palette_colour(screen.pixel(x, y));
-            out.insert(out.end(), {rgb.r, rgb.g, rgb.b, 0xFF});
-        }
-    return out;
-}
-
-// The screen as chafa's cells of 8 x 8 pixels, each cell in two columns
-// and three rows of parts set where any pixel of that part of the tile is
-// not the background, so that the one-pixel lines of the grid and the
-// profile keep showing as the cell's sextant.
-constexpr int kChafaCellPixels = 8;
-
-std::vector<uint8_t> sextant_image(const graphics::Framebuffer& screen, int tile_w, int tile_h,
-                                   int tiles_x, int tiles_y) {
-    const int parts_w = tiles_x * 2;
-    std::vector<bool> ink(size_t(parts_w) * size_t(tiles_y * 3), false);
-    for (int y = 0; y < tiles_y * tile_h; ++y)
-        for (int x = 0; x < tiles_x * tile_w; ++x)
-            if (screen.pixel(x, y) != screen.background()) {
-                const int px = x / tile_w * 2 + (x % tile_w) * 2 / tile_w;
-                const int py = y / tile_h * 3 + (y % tile_h) * 3 / tile_h;
-                ink[size_t(py) * size_t(parts_w) + size_t(px)] = true;
-            }
-    const graphics::Rgb fg = graphics::palette_colour(graphics::kBrightWhite);
-    const graphics::Rgb bg = graphics::palette_colour(screen.background());
-    const int w = tiles_x * kChafaCellPixels;
-    const int h = tiles_y * kChafaCellPixels;
-    std::vector<uint8_t> out;
-    out.reserve(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int px = x / kChafaCellPixels * 2 + (x % kChafaCellPixels) * 2 / kChafaCellPixels;
-            const int py = y / kChafaCellPixels * 3 + (y % kChafaCellPixels) * 3 / kChafaCellPixels;
-            const graphics::Rgb rgb = ink[size_t(py) * size_t(parts_w) + size_t(px)] ? fg : bg;
-            out.insert(out.end(), {rgb.r, rgb.g, rgb.b, 0xFF});
-        }
-    return out;
+    char fill[64];
+    std::snprintf(fill, sizeof fill, "\x1b[0;48;2;%d;%d;%dm\x1b[2J\x1b[0m", rgb.r, rgb.g, rgb.b);
+    return fill;
 }
 
 }  // namespace
 
+int sent_height(GraphForm form, int height) {
+    return form == GraphForm::Sixel ? tiles_for(height, kSixelBand) * kSixelBand : height;
+}
+
+namespace {
+
+// The terminal rows a pixel picture height rows high takes as it is sent,
+// a sixel picture's spare row included.
+int rows_needed(GraphForm form, int height, int cell_height) {
+    return tiles_for(sent_height(form, height), cell_height) + (form == GraphForm::Sixel ? 1 : 0);
+}
+
+}  // namespace
+
+bool picture_fits(GraphForm form, const TerminalAbilities& abilities, int width, int height) {
+    if (!is_pixel_form(form)) return true;
+    if (abilities.cell_width <= 0 || abilities.cell_height <= 0) return false;
+    return tiles_for(width, abilities.cell_width) <= abilities.cols &&
+           rows_needed(form, height, abilities.cell_height) <= abilities.rows;
+}
+
 GraphForm choose_graph_form(const TerminalAbilities& abilities, int width, int height,
                             const char* wanted) {
     const std::string_view want = wanted != nullptr ? wanted : "";
-    const bool fits = abilities.cell_width > 0 && abilities.cell_height > 0 &&
-                      abilities.cols * abilities.cell_width >= width &&
-                      (abilities.rows - 1) * abilities.cell_height >= height;
+    const GraphForm symbols = abilities.sextants ? GraphForm::Sextants : GraphForm::Symbols;
+    const bool sized = abilities.cell_width > 0;
     if (want == "symbols") return GraphForm::Symbols;
-    if (want == "sixel" && abilities.cell_width > 0) return GraphForm::Sixel;
-    if (want == "kitty" && abilities.cell_width > 0) return GraphForm::Kitty;
-    if (!want.empty() && want != "auto") return GraphForm::Symbols;
-    if (fits && abilities.kitty) return GraphForm::Kitty;
-    if (fits && abilities.sixel) return GraphForm::Sixel;
-    return GraphForm::Symbols;
+    if (want == "sextants") return GraphForm::Sextants;
+    if (want == "sixel") return sized ? GraphForm::Sixel : symbols;
+    if (want == "kitty") return sized ? GraphForm::Kitty : symbols;
+    if (!want.empty() && want != "auto") return symbols;
+    if (abilities.kitty && picture_fits(GraphForm::Kitty, abilities, width, height))
+        return GraphForm::Kitty;
+    if (abilities.sixel && picture_fits(GraphForm::Sixel, abilities, width, height))
+        return GraphForm::Sixel;
+    return symbols;
 }
 
-// What chafa needs for one form: the terminal's sequences and, for symbols,
-// the symbol map and the text cells the font's glyphs make.
-struct GraphDisplay::Chafa {
-    ChafaTermInfo* term = nullptr;
-    ChafaSymbolMap* symbols = nullptr;
-    std::unordered_map<std::string, char> text_cells;
-    ~Chafa() {
-        if (symbols != nullptr) chafa_symbol_map_unref(symbols);
-        if (term != nullptr) chafa_term_info_unref(term);
-    }
+// How the picture is cut: tiles of width x height pixels, across x down of
+// them, each rows_each terminal rows high. A pixel tile is a cell wide; a
+// sixel tile is as many cell rows as make a whole number of bands, so an
+// image of whole tiles ends at a cell row's end.
+struct GraphDisplay::Tiles {
+    int width;
+    int height;
+    int across;
+    int down;
+    int rows_each;
 };
 
 std::unique_ptr<GraphDisplay> GraphDisplay::open(int width, int height) {
     if (!platform::terminal_is_open() || width <= 0 || height <= 0) return nullptr;
     const char* wanted = std::getenv("TOLMAR_GRAPHICS");
     if (wanted != nullptr && std::string_view(wanted) == "none") return nullptr;
-    const TerminalAbilities abilities = ask_terminal();
-    const GraphForm form = choose_graph_form(abilities, width, height, wanted);
-    return std::unique_ptr<GraphDisplay>(new GraphDisplay(form, abilities, width, height));
+    return std::unique_ptr<GraphDisplay>(new GraphDisplay(
+        ask_abilities(), wanted != nullptr ? std::optional<std::string>(wanted) : std::nullopt,
+        width, height));
 }
 
-GraphDisplay::GraphDisplay(GraphForm form, const TerminalAbilities& abilities, int width,
-                           int height)
-    : form_(form), abilities_(abilities), width_(width), height_(height), chafa_(new Chafa) {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    chafa_->term = chafa_term_db_detect(db, environ);
-    // The sequences of a terminal the database does not know come from chafa's fallback.
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
-    chafa_term_info_supplement(chafa_->term, fallback);
-    chafa_term_info_unref(fallback);
-    chafa_->symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(chafa_->symbols,
-                                 ChafaSymbolTags(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
-                                                 CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SEXTANT));
+GraphDisplay::GraphDisplay(const TerminalAbilities& abilities, std::optional<std::string> wanted,
+                           int width, int height)
+    : abilities_(abilities),
+      wanted_(std::move(wanted)),
+      form_(GraphForm::Symbols),
+      width_(width),
+      height_(height),
+      ask_cell_size_(abilities.sixel || abilities.kitty ||
+                     (wanted_ && (*wanted_ == "sixel" || *wanted_ == "kitty"))) {
+    measure_again();
     platform::terminal_begin_picture();
 }
 
 GraphDisplay::~GraphDisplay() {
-    // Kitty keeps its images apart from the cells: they are deleted by name.
-    if (form_ == GraphForm::Kitty) platform::terminal_write_picture_bytes("\x1b_Ga=d\x1b\\");
+    if (kitty_image_) platform::terminal_write_picture_bytes(kitty_delete(kKittyImage));
     platform::terminal_end_picture();
 }
 
-void GraphDisplay::present(const graphics::Framebuffer& screen) {
-    const bool pixels = form_ != GraphForm::Symbols;
-    const int tile_w = pixels ? abilities_.cell_width : tiles(width_, kSymbolCols);
-    const int tile_h = pixels ? abilities_.cell_height : tiles(height_, kSymbolRows);
-    const int tiles_x = tiles(width_, tile_w);
-    const int tiles_y = tiles(height_, tile_h);
+// The cell size and the form again, for a window that may have changed.
+void GraphDisplay::measure_again() {
+    measure_cells(abilities_, ask_cell_size_);
+    form_ = choose_graph_form(abilities_, width_, height_, wanted_ ? wanted_->c_str() : nullptr);
+    if (form_ != GraphForm::Kitty && kitty_image_) {
+        platform::terminal_write_picture_bytes(kitty_delete(kKittyImage));
+        kitty_image_ = false;
+    }
+}
+
+GraphDisplay::Tiles GraphDisplay::tiles() const {
+    if (!is_pixel_form(form_)) {
+        const int w = tiles_for(width_, kSymbolCols);
+        const int h = tiles_for(height_, kSymbolRows);
+        return {w, h, tiles_for(width_, w), tiles_for(height_, h), 1};
+    }
+    const int cw = abilities_.cell_width;
+    const int ch = abilities_.cell_height;
+    const int rows_each = form_ == GraphForm::Sixel ? kSixelBand / std::gcd(ch, kSixelBand) : 1;
+    return {cw, ch * rows_each, tiles_for(width_, cw),
+            tiles_for(sent_height(form_, height_), ch * rows_each), rows_each};
+}
+
+void GraphDisplay::show_fit_message() {
+    const int cw = abilities_.cell_width;
+    const int ch = abilities_.cell_height;
+    const std::string lines[] = {
+        std::string("The graph's ") + (form_ == GraphForm::Sixel ? "sixel" : "kitty") +
+            " picture needs a window of at least " + std::to_string(tiles_for(width_, cw) * cw) +
+            " x " + std::to_string(rows_needed(form_, height_, ch) * ch) + " pixels",
+        "(this one is " + std::to_string(abilities_.cols * cw) + " x " +
+            std::to_string(abilities_.rows * ch) + ")"};
+    const int top = std::max(0, abilities_.rows / 2 - 1);
+    for (int i = 0; i < 2 && top + i < abilities_.rows; ++i) {
+        const int col = std::max(0, (abilities_.cols - int(lines[i].size())) / 2);
+        for (size_t c = 0; c < lines[i].size() && col + int(c) < abilities_.cols - 1; ++c)
+            platform::terminal_put_picture_cell(top + i, col + int(c), char32_t(lines[i][c]),
+                                                kPictureAttr);
+    }
+    platform::terminal_show_picture_cells();
+    message_shown_ = true;
+}
+
+void GraphDisplay::present(const graphics::Framebuffer& screen, const graphics::TextCells& text) {
+    if (platform::terminal_take_picture_cleared()) {
+        measure_again();
+        shown_.clear();
+        cells_.clear();
+        message_shown_ = false;
+    }
+    if (platform::terminal_too_small()) {
+        showing_ = false;
+        return;
+    }
+    if (!picture_fits(form_, abilities_, width_, height_)) {
+        if (!message_shown_) show_fit_message();
+        showing_ = false;
+        return;
+    }
+    showing_ = true;
+    const Tiles t = tiles();
     const std::vector<uint8_t>& now = screen.pixels();
-    if (platform::terminal_take_picture_cleared()) shown_.clear();
-    std::vector<bool> changed(size_t(tiles_x) * size_t(tiles_y), shown_.empty());
+    std::vector<bool> changed(size_t(t.across) * size_t(t.down), shown_.empty());
+    bool any = shown_.empty();
     if (!shown_.empty())
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                const size_t at = size_t(y) * size_t(width_) + size_t(x);
-                if (now[at] != shown_[at])
-                    changed[size_t(y / tile_h) * size_t(tiles_x) + size_t(x / tile_w)] = true;
+        for (int y = 0; y < height_; ++y) {
+            const size_t row = size_t(y) * size_t(width_);
+            for (int tx = 0; tx < t.across; ++tx) {
+                const int left = tx * t.width;
+                const int span = std::min(t.width, width_ - left);
+                if (std::memcmp(now.data() + row + size_t(left), shown_.data() + row + size_t(left),
+                                size_t(span)) == 0)
+                    continue;
+                changed[size_t(y / t.height) * size_t(t.across) + size_t(tx)] = true;
+                any = true;
             }
-    if (std::find(changed.begin(), changed.end(), true) == changed.end()) return;
-    if (pixels)
-        present_pixels(screen, changed, tiles_x, tiles_y);
+        }
+    if (!any) return;
+    if (is_pixel_form(form_))
+        present_pixels(screen, t, std::move(changed));
     else
-        present_symbols(screen, changed, tile_w, tile_h, tiles_x, tiles_y);
+        present_symbols(screen, text, t, changed);
     shown_ = now;
 }
 
 void GraphDisplay::present_symbols(const graphics::Framebuffer& screen,
-                                   const std::vector<bool>& changed, int tile_w, int tile_h,
-                                   int tiles_x, int tiles_y) {
+                                   const graphics::TextCells& text, const Tiles& t,
+                                   const std::vector<bool>& changed) {
     const graphics::ConsoleFont& font = screen.font();
-    const bool text_tiles = font.width() == tile_w && font.height() == tile_h;
-    // A tile that is exactly a glyph of the graph's text is sent as that character.
-    if (text_tiles && chafa_->text_cells.empty())
-        for (char ch = ' '; ch <= '~'; ++ch) {
-            std::string bits;
-            for (int y = 0; y < tile_h; ++y)
-                for (int x = 0; x < tile_w; ++x)
-                    bits += font.glyph_pixel(char32_t(ch), x, y) ? '1' : '0';
-            chafa_->text_cells.try_emplace(bits, ch);
-        }
-    auto text_of = [&](int tx, int ty) -> std::optional<char> {
-        if (!text_tiles) return std::nullopt;
-        std::string bits;
-        for (int y = ty * tile_h; y < (ty + 1) * tile_h; ++y)
-            for (int x = tx * tile_w; x < (tx + 1) * tile_w; ++x) {
-                const uint8_t colour = screen.pixel(x, y);
-                if (colour != graphics::kBrightWhite && colour != screen.background())
-                    return std::nullopt;
-                bits += colour == graphics::kBrightWhite ? '1' : '0';
-            }
-        const auto found = chafa_->text_cells.find(bits);
-        if (found == chafa_->text_cells.end()) return std::nullopt;
-        return found->second;
-    };
+    // Where a tile is a cell of the screen's text grid, its text shows as itself.
+    const bool text_tiles = font.width() == t.width && font.height() == t.height &&
+                            text.cols() == t.across && text.rows() == t.down;
+    auto text_at = [&](int row, int col) -> char { return text_tiles ? text.at(row, col) : 0; };
+    const int parts_down = form_ == GraphForm::Sextants ? 3 : 2;
+    const double lead = t.height * kLabelRowLead;
+    // The first pixel row of each row of parts, the picture's top and
+    // bottom edge included.
+    std::vector<int> part_top(size_t(t.down * parts_down) + 1);
+    for (size_t k = 0; k < part_top.size(); ++k)
+        part_top[k] =
+            std::clamp(int(std::ceil(double(k) * t.height / parts_down + lead)), 0, height_);
+    part_top.front() = 0;
+    part_top.back() = height_;
+    const uint8_t background = screen.background();
 
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, tiles_x, tiles_y);
-    chafa_canvas_config_set_cell_geometry(config, tile_w, tile_h);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG);
-    chafa_canvas_config_set_fg_color(config, packed(graphics::kBrightWhite));
-    chafa_canvas_config_set_bg_color(config, packed(screen.background()));
-    chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
-    chafa_canvas_config_set_work_factor(config, 1.0f);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
-    const std::vector<uint8_t> pixels = sextant_image(screen, tile_w, tile_h, tiles_x, tiles_y);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(),
-                                 tiles_x * kChafaCellPixels, tiles_y * kChafaCellPixels,
-                                 tiles_x * kChafaCellPixels * 4);
-    for (int ty = 0; ty < tiles_y; ++ty)
-        for (int tx = 0; tx < tiles_x; ++tx) {
-            if (!changed[size_t(ty) * size_t(tiles_x) + size_t(tx)]) continue;
-            const std::optional<char> text = text_of(tx, ty);
-            const char32_t glyph =
-                text ? char32_t(*text) : char32_t(chafa_canvas_get_char_at(canvas, tx, ty));
+    if (cells_.empty()) cells_.assign(size_t(t.across) * size_t(t.down), U'\0');
+    const bool all = std::find(changed.begin(), changed.end(), false) == changed.end();
+    for (int ty = 0; ty < t.down; ++ty)
+        for (int tx = 0; tx < t.across; ++tx) {
+            // A cell's parts reach down into the tile below.
+            auto tile_changed = [&](int row) {
+                return row < t.down && changed[size_t(row) * size_t(t.across) + size_t(tx)];
+            };
+            if (!all && !tile_changed(ty) && !tile_changed(ty + 1)) continue;
+            char32_t glyph = char32_t(text_at(ty, tx));
+            if (glyph == 0) {
+                unsigned parts = 0;
+                for (int py = 0; py < parts_down; ++py)
+                    for (int px = 0; px < 2; ++px) {
+                        const int left = tx * t.width + px * t.width / 2;
+                        const int right = std::min(tx * t.width + (px + 1) * t.width / 2, width_);
+                        const size_t k = size_t(ty * parts_down + py);
+                        bool ink = false;
+                        for (int y = part_top[k]; y < part_top[k + 1] && !ink; ++y)
+                            for (int x = left; x < right && !ink; ++x)
+                                ink = screen.pixel(x, y) != background &&
+                                      text_at(y / t.height, x / t.width) == 0;
+                        if (ink) parts |= 1u << (py * 2 + px);
+                    }
+                glyph = parts_down == 3 ? sextant_character(parts) : quadrant_character(parts);
+            }
+            char32_t& shown = cells_[size_t(ty) * size_t(t.across) + size_t(tx)];
+            if (glyph == shown) continue;
             platform::terminal_put_picture_cell(ty, tx, glyph, kPictureAttr);
+            shown = glyph;
         }
-    chafa_canvas_unref(canvas);
     platform::terminal_show_picture_cells();
 }
 
-void GraphDisplay::present_pixels(const graphics::Framebuffer& screen, std::vector<bool> changed,
-                                  int tiles_x, int tiles_y) {
-    const int cw = abilities_.cell_width;
-    const int ch = abilities_.cell_height;
+void GraphDisplay::present_pixels(const graphics::Framebuffer& screen, const Tiles& t,
+                                  std::vector<bool> changed) {
+    const bool sixel = form_ == GraphForm::Sixel;
+    const int bottom = sent_height(form_, height_);
     std::string out;
-    for (int ty = 0; ty < tiles_y; ++ty)
-        for (int tx = 0; tx < tiles_x;) {
-            if (!changed[size_t(ty) * size_t(tiles_x) + size_t(tx)]) {
+    if (shown_.empty()) {
+        out += background_fill(screen.background());
+        // Kitty takes the whole picture as one image, sent again in place.
+        if (!sixel) {
+            out += cursor_to(0, 0);
+            out += kitty_transmit(kKittyImage, pixel_block(screen, 0, 0, width_, height_));
+            kitty_image_ = true;
+            platform::terminal_write_picture_bytes(out);
+            return;
+        }
+    }
+    auto is_changed = [&](int row, int col) {
+        return changed[size_t(row) * size_t(t.across) + size_t(col)];
+    };
+    for (int ty = 0; ty < t.down; ++ty)
+        for (int tx = 0; tx < t.across;) {
+            if (!is_changed(ty, tx)) {
                 ++tx;
                 continue;
             }
             int end = tx;
-            while (end < tiles_x && changed[size_t(ty) * size_t(tiles_x) + size_t(end)])
+            while (end < t.across && is_changed(ty, end))
                 ++end;
             // Rows below with the same run of changed tiles go into the same image.
-            int rows = 1;
             auto same_run = [&](int row) {
                 for (int x = tx; x < end; ++x)
-                    if (!changed[size_t(row) * size_t(tiles_x) + size_t(x)]) return false;
-                return (tx == 0 || !changed[size_t(row) * size_t(tiles_x) + size_t(tx - 1)]) &&
-                       (end == tiles_x || !changed[size_t(row) * size_t(tiles_x) + size_t(end)]);
+                    if (!is_changed(row, x)) return false;
+                return (tx == 0 || !is_changed(row, tx - 1)) &&
+                       (end == t.across || !is_changed(row, end));
             };
-            while (ty + rows < tiles_y && same_run(ty + rows))
+            int rows = 1;
+            while (ty + rows < t.down && same_run(ty + rows))
                 ++rows;
-            const int w = (end - tx) * cw;
-            const bool sixel = form_ == GraphForm::Sixel;
-            // A sixel image is drawn in bands of six pixel rows, the last
-            // one whole: the rows it reaches beyond the tiles carry the
-            // screen's own pixels, so nothing stale is painted there. It is
-            // made one cell of its whole size, so chafa draws it one to
-            // one; a kitty image keeps its cells, which kitty fills with it.
-            const int h = sixel ? (rows * ch + 5) / 6 * 6 : rows * ch;
-            ChafaCanvasConfig* config = chafa_canvas_config_new();
-            chafa_canvas_config_set_geometry(config, sixel ? 1 : end - tx, sixel ? 1 : rows);
-            chafa_canvas_config_set_cell_geometry(config, sixel ? w : cw, sixel ? h : ch);
-            chafa_canvas_config_set_pixel_mode(
-                config, sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
-            chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-            ChafaCanvas* canvas = chafa_canvas_new(config);
-            chafa_canvas_config_unref(config);
-            const std::vector<uint8_t> pixels = rgba(screen, tx * cw, ty * ch, w, h);
-            chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), w,
-                                         h, w * 4);
-            GString* image = chafa_canvas_print(canvas, chafa_->term);
-            char place[32];
-            std::snprintf(place, sizeof place, "\x1b[%d;%dH", ty + 1, tx + 1);
-            out += place;
-            out.append(image->str, image->len);
-            g_string_free(image, TRUE);
-            chafa_canvas_unref(canvas);
+            const int left = tx * t.width;
+            const int top = ty * t.height;
+            if (sixel) {
+                // Whole tiles, but no further than the picture's last band.
+                const int h = std::min(rows * t.height, bottom - top);
+                out += cursor_to(ty * t.rows_each, tx);
+                out += sixel_image(pixel_block(screen, left, top, (end - tx) * t.width, h));
+            } else {
+                const int w = std::min((end - tx) * t.width, width_ - left);
+                const int h = std::min(rows * t.height, height_ - top);
+                out += kitty_edit(kKittyImage, left, top, pixel_block(screen, left, top, w, h));
+            }
             for (int row = ty + 1; row < ty + rows; ++row)
                 for (int x = tx; x < end; ++x)
-                    changed[size_t(row) * size_t(tiles_x) + size_t(x)] = false;
+                    changed[size_t(row) * size_t(t.across) + size_t(x)] = false;
             tx = end;
         }
     platform::terminal_write_picture_bytes(out);

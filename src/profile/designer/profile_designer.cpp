@@ -136,13 +136,18 @@ bool DesignerRun::edit_on_graph() {
                           // The key wait ends without a key when a resize
                           // cleared the terminal: the picture is sent again.
                           for (;;) {
-                              display.present(screen);
+                              display.present(screen, graph.text());
                               // A terminal that is gone ends the editor as ESC would.
                               if (!platform::terminal_is_open())
                                   return EditorKey{platform::kKeyEsc, false};
                               const int key = platform::keyboard_read();
-                              if (key != platform::kNoKey)
-                                  return EditorKey{key, platform::keyboard_shift_held()};
+                              if (key == platform::kNoKey) continue;
+                              // Not acted on while the user cannot see the graph.
+                              if (!display.showing()) {
+                                  platform::terminal_beep();
+                                  continue;
+                              }
+                              return EditorKey{key, platform::keyboard_shift_held()};
                           }
                       },
                       [] { platform::terminal_beep(); }};

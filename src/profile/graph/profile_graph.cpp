@@ -119,7 +119,15 @@ std::vector<GraphLine> zero_line(float low, float high, const PlotRectangle& plo
 }
 
 ProfileGraph::ProfileGraph(graphics::Framebuffer& screen, const PlotRectangle& plot)
-    : screen_(screen), plot_(plot), layout_(graph_layout(screen, plot)) {}
+    : screen_(screen),
+      plot_(plot),
+      layout_(graph_layout(screen, plot)),
+      text_(screen.text_rows(), screen.text_cols()) {}
+
+void ProfileGraph::put_text(int row, int col, std::string_view text) {
+    screen_.text(row, col, text, kBrightWhite);
+    text_.put(row, col, text);
+}
 
 void ProfileGraph::draw_lines(const std::vector<GraphLine>& lines) {
     for (const GraphLine& line : lines) {
@@ -131,7 +139,7 @@ void ProfileGraph::draw_lines(const std::vector<GraphLine>& lines) {
 
 void ProfileGraph::draw_texts(const std::vector<GraphText>& texts) {
     for (const GraphText& text : texts)
-        screen_.text(text.row, text.col, text.text, kBrightWhite);
+        put_text(text.row, text.col, text.text);
 }
 
 void ProfileGraph::draw_frame(int available_bytes) {
@@ -191,16 +199,16 @@ void ProfileGraph::hide_cursor_sprite() {
 }
 
 void ProfileGraph::show_status_row(std::string_view text) {
-    screen_.text(layout_.status_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
-    screen_.text(layout_.status_row, 1, text, kBrightWhite);
+    put_text(layout_.status_row, 1, std::string(kStatusRowWidth, ' '));
+    put_text(layout_.status_row, 1, text);
 }
 
 void ProfileGraph::show_editor_message(std::string_view text) {
-    screen_.text(layout_.message_row, 1, text, kBrightWhite);
+    put_text(layout_.message_row, 1, text);
 }
 
 void ProfileGraph::clear_editor_message() {
-    screen_.text(layout_.message_row, 1, std::string(kStatusRowWidth, ' '), kBrightWhite);
+    put_text(layout_.message_row, 1, std::string(kStatusRowWidth, ' '));
 }
 
 }  // namespace tolmar::profile

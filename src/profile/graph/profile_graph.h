@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/framebuffer.h"
+#include "platform/graphics/text_cells.h"
 #include "profile/model.h"
 
 namespace tolmar::profile {
@@ -66,6 +67,8 @@ class ProfileGraph {
     graphics::Framebuffer& screen() { return screen_; }
     const PlotRectangle& plot() const { return plot_; }
     const GraphLayout& layout() const { return layout_; }
+    // The text the graph has written on the screen's text grid.
+    const graphics::TextCells& text() const { return text_; }
 
     // The blue background, the outline, the grid with its ticks, the title,
     // the banner and "Bytes Free on Controller : %7i" (0 for negative bytes).
@@ -98,11 +101,14 @@ class ProfileGraph {
     graphics::Framebuffer& screen_;
     PlotRectangle plot_;
     GraphLayout layout_;
+    graphics::TextCells text_;
     graphics::SavedRect sprite_;
     graphics::SavedRect under_cursor_;
     bool cursor_shown_ = false;
     void draw_lines(const std::vector<GraphLine>& lines);
     void draw_texts(const std::vector<GraphText>& texts);
+    // Text on the screen, kept in the text grid too.
+    void put_text(int row, int col, std::string_view text);
 };
 
 // The rectangle the arrow takes for a cursor at (x, y): (x - 4, y + 1) to

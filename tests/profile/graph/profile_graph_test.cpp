@@ -82,17 +82,30 @@ TEST(ProfileGraph, LabelsStandAtTheirRowsAndColumnsOnTheEgaScreen) {
     const ProfileParameters parameters;
     graph.draw_frame(0);
     graph.draw_axis_labels(parameters);
+    // The text grid beside the pixels holds the same texts.
+    auto grid_text = [&](int row, int col, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += graph.text().at(row - 1, col - 1 + i);
+        return text;
+    };
     const std::pair<int, const char*> velocity_labels[] = {
         {19, " 0.0"}, {15, "200.0"}, {12, "400.0"}, {9, "600.0"}, {5, "800.0"}, {2, "1000.0"}};
-    for (auto [row, label] : velocity_labels)
-        EXPECT_EQ(framebuffer_text(screen, row, 7, int(std::string(label).size())), label) << row;
+    for (auto [row, label] : velocity_labels) {
+        const int count = int(std::string(label).size());
+        EXPECT_EQ(framebuffer_text(screen, row, 7, count), label) << row;
+        EXPECT_EQ(grid_text(row, 7, count), label) << row;
+    }
     const int time_columns[] = {12, 18, 24, 31, 37, 43, 49, 56, 62, 68};
     for (int i = 0; i < 10; ++i) {
         char label[8];
         std::snprintf(label, sizeof label, "%3.2f", double(i) / 10);
         EXPECT_EQ(framebuffer_text(screen, 20, time_columns[i], 4), label) << i;
+        EXPECT_EQ(grid_text(20, time_columns[i], 4), label) << i;
     }
     EXPECT_EQ(framebuffer_text(screen, 20, 74, 4), "1.00");
+    EXPECT_EQ(grid_text(1, 35, 18), " Velocity Profile ");
+    EXPECT_EQ(graph.text().at(10, 40), 0);  // inside the plot: no text
 }
 
 TEST(ProfileGraph, ANegativeMinimumGivesTheDashedZeroLineHalfWayUp) {
