@@ -193,8 +193,8 @@ long file_size(const std::string& path) {
 
 // A file exists for the program when it can be opened for reading, as DOS
 // saw it: directories and unreadable files do not count.
-bool file_exists(const std::string& path) {
-    const int fd = open_for_reading(path);
+bool file_exists(const std::string& path, std::string* reason) {
+    const int fd = open_for_reading(path, reason);
     if (fd < 0) return false;
     ::close(fd);
     return true;

@@ -46,7 +46,9 @@ bool file_write_binary(const std::string& path, const void* data, size_t size,
                        std::string* reason = nullptr);
 bool file_write_text(const std::string& path, std::string_view text, std::string* reason = nullptr);
 long file_size(const std::string& path);  // -1 when it cannot be read
-bool file_exists(const std::string& path);
+// A regular file that can be opened for reading (open_for_reading); false,
+// with why in *reason when given, otherwise.
+bool file_exists(const std::string& path, std::string* reason = nullptr);
 bool file_delete(const std::string& path);
 
 // Regular files of the directory (no directories, no hidden dot files), in
