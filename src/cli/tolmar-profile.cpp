@@ -8,15 +8,15 @@
 // among the system's console fonts.
 //
 // Exit status: 0 with the byte count on standard output (nothing for
-// --png); 1 with the message on standard error when the profile is refused,
-// no font is found or the file cannot be written; 2 with the usage line for
-// a wrong command line.
+// --png); 1 with tolmar-profile: FILE: reason on standard error when the
+// profile is refused, no font is found or the file cannot be written; 2
+// with what was wrong and the usage for a wrong command line.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cli/info_options.h"
+#include "cli/common/command_line.h"
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/png_file.h"
@@ -30,6 +30,7 @@
 
 namespace {
 
+using namespace tolmar;
 using namespace tolmar::profile;
 
 constexpr const char* kUsage =
@@ -38,15 +39,22 @@ constexpr const char* kHelp =
     "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n"
     "Writes the download file of a saved velocity profile and prints its byte\n"
     "count, or draws the profile's graph into a PNG file.\n"
-    "  -o FILE.DLD    the download file (default: FILE.BIN with the extension .DLD)\n"
+    "  -o, --output FILE.DLD  the download file (default: FILE.BIN with the\n"
+    "                 extension .DLD)\n"
     "  --png FILE.PNG the graph as the profile editor shows it on reopening\n"
     "  --screen WxH   the graphics screen the profile was drawn on, in pixels\n"
     "                 (default 640x350)\n"
-    "  --help         print this text and exit\n"
-    "  --version      print the version and exit\n"
+    "  -h, --help     print this text and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "A value follows its option after = or as the next argument; -- ends the\n"
+    "options.\n"
     "Exit status: 0 when the file was written, 1 when the profile was refused,\n"
     "no console font was found or the file could not be written, 2 for a wrong\n"
     "command line.\n";
+const cli::Program kProgram = {"tolmar-profile", kUsage, kHelp};
+
+constexpr int kWritten = 0;
+constexpr int kFailed = 1;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 350;
 constexpr long kLargestScreenSide = 32767;
@@ -57,6 +65,18 @@ struct Options {
     std::string png_file;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
+};
+
+enum Id {
+    kOutput = 'o',
+    kPng = cli::kLongOnly,
+    kScreen,
+};
+
+constexpr cli::Option kOptions[] = {
+    {kOutput, "output", "FILE.DLD"},
+    {kPng, "png", "FILE.PNG"},
+    {kScreen, "screen", "WxH"},
 };
 
 // One screen side of "WxH"; nothing unless it is all digits and within reach.
@@ -82,28 +102,45 @@ bool parse_screen(std::string_view text, Options& options) {
     return true;
 }
 
-// The options, or nothing when the command line is wrong.
-std::optional<Options> parse_command_line(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "-o" && has_value && options.png_file.empty()) {
-            options.download_file = argv[++i];
-        } else if (arg == "--png" && has_value && options.download_file.empty()) {
-            options.png_file = argv[++i];
-        } else if (arg == "--screen" && has_value) {
-            if (!parse_screen(argv[++i], options)) return std::nullopt;
-        } else if (!arg.empty() && arg[0] != '-' && options.profile_file.empty()) {
-            options.profile_file = arg;
-        } else {
-            return std::nullopt;
-        }
+// Takes one option; why its value is refused, or empty.
+std::string take(int id, std::string_view value, Options& o) {
+    if ((id == kOutput || id == kPng) && value.empty()) return "needs a file name";
+    switch (id) {
+        case kOutput:
+            if (!o.png_file.empty()) return "not with --png";
+            o.download_file = value;
+            break;
+        case kPng:
+            if (!o.download_file.empty()) return "not with -o";
+            o.png_file = value;
+            break;
+        case kScreen:
+            if (!parse_screen(value, o))
+                return "not a screen size WxH up to 32767x32767: '" + std::string(value) + "'";
+            break;
     }
-    if (options.profile_file.empty()) return std::nullopt;
-    if (options.download_file.empty() && options.png_file.empty())
-        options.download_file = download_file_name(options.profile_file);
-    return options;
+    return "";
+}
+
+// The options, or nothing when the command line was answered or refused
+// (its exit status then in status).
+std::optional<Options> parse_command_line(int argc, char** argv, int& status) {
+    Options o;
+    const cli::CommandLine line = cli::read_command_line(
+        kProgram, kOptions, argc, argv,
+        [&o](int id, const char* value) { return take(id, value ? value : "", o); });
+    status = line.exit_status();
+    if (line.outcome != cli::CommandLine::Outcome::kRun) return std::nullopt;
+    status = cli::kUsageStatus;
+    if (line.operands.empty())
+        return cli::usage_error(kProgram, "FILE.BIN", "no profile file given"), std::nullopt;
+    if (line.operands.size() > 1)
+        return cli::usage_error(kProgram, line.operands[1], "a second profile file"), std::nullopt;
+    o.profile_file = line.operands[0];
+    if (o.download_file.empty() && o.png_file.empty())
+        o.download_file = download_file_name(o.profile_file);
+    status = kWritten;
+    return o;
 }
 
 // Drops the blanks that pad a message window's text.
@@ -114,44 +151,39 @@ std::string_view trimmed(std::string_view text) {
 }
 
 int fail(const std::string& name, std::string_view text) {
-    const std::string_view message = trimmed(text);
-    std::fprintf(stderr, "%s: %.*s\n", name.c_str(), int(message.size()), message.data());
-    return 1;
+    cli::error(kProgram, name, trimmed(text));
+    return kFailed;
 }
 
 // The graph of the reopened profile as the editor first shows it: the frame
 // (with no controller, no bytes free), the labels, the curve and the cursor.
 int draw_png(const Options& options, const PlotRectangle& plot, const ProfileParameters& parameters,
              PointList points) {
-    const std::optional<tolmar::graphics::ConsoleFont> font =
-        tolmar::graphics::load_graph_font(options.height, {""});
+    const std::optional<graphics::ConsoleFont> font =
+        graphics::load_graph_font(options.height, {""});
     if (!font) return fail(options.png_file, " No Console Font For The Graph ");
-    tolmar::graphics::Framebuffer screen(options.width, options.height, *font);
+    graphics::Framebuffer screen(options.width, options.height, *font);
     ProfileGraph graph(screen, plot);
     graph.draw_frame(0);
     bool written = false;
     bool modified = false;
     // The first key the editor waits for finds the screen drawn; ESC leaves it.
     const EditorIo io{[&] {
-                          written =
-                              written || tolmar::graphics::write_png(options.png_file, screen);
-                          return EditorKey{tolmar::platform::kKeyEsc, false};
+                          written = written || graphics::write_png(options.png_file, screen);
+                          return EditorKey{platform::kKeyEsc, false};
                       },
                       [] {}};
     edit_profile(graph, parameters, points, modified, io);
     if (!written) return fail(options.png_file, profile_fault_text(ProfileFault::CannotWrite));
-    return 0;
+    return kWritten;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (tolmar::cli::answer_info_option(argc, argv, "tolmar-profile", kHelp)) return 0;
-    const std::optional<Options> options = parse_command_line(argc, argv);
-    if (!options) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    int status = kWritten;
+    const std::optional<Options> options = parse_command_line(argc, argv, status);
+    if (!options) return status;
     const std::optional<PlotRectangle> plot = plot_rectangle(options->width, options->height);
     if (!plot) return fail(options->profile_file, profile_fault_text(ProfileFault::PlotTooSmall));
 
@@ -173,5 +205,5 @@ int main(int argc, char** argv) {
         return fail(name, profile_fault_text(fault));
     }
     std::printf("%u\n", unsigned(profile_byte_count(parameters.total_time)));
-    return 0;
+    return kWritten;
 }

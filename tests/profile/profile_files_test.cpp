@@ -177,7 +177,8 @@ TEST_F(ProfileFilesTest, APointBeyondAnyScreenIsRefusedByItsNumber) {
         const testing::ToolRun png =
             testing::run_tool(TOLMAR_PROFILE_BINARY, {path("FAR.BIN"), "--png", path("FAR.PNG")});
         EXPECT_EQ(png.exit_code, 1);
-        EXPECT_EQ(png.err, path("FAR.BIN") + ": WARNING : Point 2 Lies Outside Any Screen !\n");
+        EXPECT_EQ(png.err, "tolmar-profile: " + path("FAR.BIN") +
+                               ": WARNING : Point 2 Lies Outside Any Screen !\n");
     }
     // The largest coordinate still loads.
     folder.write("EDGE.BIN", profile_image(ProfileParameters{}, {{100, 258}, {32767, -32767}}, 2));

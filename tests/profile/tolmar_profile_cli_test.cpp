@@ -99,10 +99,10 @@ TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"BAD.BIN", "BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
-        {"GONE.BIN", "GONE.BIN: File DOES NOT Exist\n"},
+        {"BAD.BIN", "tolmar-profile: BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
+        {"GONE.BIN", "tolmar-profile: GONE.BIN: File DOES NOT Exist\n"},
         // Only the download file is there, so there is nothing to write it from.
-        {"ONLY.BIN", "ONLY.BIN: File DOES NOT Exist\n"},
+        {"ONLY.BIN", "tolmar-profile: ONLY.BIN: File DOES NOT Exist\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -120,14 +120,14 @@ TEST_F(TolmarProfileTest, AProfileTheControllerCannotTakeIsRefused) {
     ASSERT_EQ(save_profile_file("LONG.BIN", parameters, triangle), ProfileFault::None);
     const testing::ToolRun result = run({"LONG.BIN"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
+    EXPECT_EQ(result.err, "tolmar-profile: LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
     EXPECT_FALSE(std::filesystem::exists("LONG.DLD"));
 }
 
 TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: NO/SUCH.DLD: Cannot Write That File !\n");
 }
 
 // An output that runs out of room is a failure, and the old file of the
@@ -137,7 +137,7 @@ TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailure) {
     const testing::ToolRun full =
         testing::run_tool(TOLMAR_PROFILE_BINARY, {"MOVE.BIN", "-o", "MOVE.DLD"}, 64);
     EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "MOVE.DLD: Cannot Write That File !\n");
+    EXPECT_EQ(full.err, "tolmar-profile: MOVE.DLD: Cannot Write That File !\n");
     EXPECT_EQ(folder.read("MOVE.DLD"), "old");
 }
 
@@ -154,7 +154,7 @@ TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
     disk.fill_leaving(4);
     const testing::ToolRun result = run({profile});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, download + ": Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: " + download + ": Cannot Write That File !\n");
     std::vector<uint8_t> kept;
     ASSERT_TRUE(platform::file_read_binary(download, kept));
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == old_download);
@@ -164,31 +164,46 @@ TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
 TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {
     const testing::ToolRun result = run({"MOVE.BIN", "--screen", "141x350"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "MOVE.BIN: Screen Too Small For The Profile Graph\n");
+    EXPECT_EQ(result.err, "tolmar-profile: MOVE.BIN: Screen Too Small For The Profile Graph\n");
 }
 
+// What was wrong, then the usage; nothing is written.
 TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"MOVE.BIN", "OTHER.BIN"},
-        {"MOVE.BIN", "-o"},
-        {"-o", "X.DLD"},
-        {"MOVE.BIN", "--screen"},
-        {"MOVE.BIN", "--screen", "640"},
-        {"MOVE.BIN", "--screen", "640x"},
-        {"MOVE.BIN", "--screen", "x350"},
-        {"MOVE.BIN", "--screen", "-640x350"},
-        {"MOVE.BIN", "--screen", "99999x350"},
-        {"MOVE.BIN", "-x"},
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "FILE.BIN: no profile file given"},
+        {{"MOVE.BIN", "OTHER.BIN"}, "OTHER.BIN: a second profile file"},
+        {{"MOVE.BIN", "-o"}, "-o: needs a value (FILE.DLD)"},
+        {{"MOVE.BIN", "--output"}, "--output: needs a value (FILE.DLD)"},
+        {{"-o", "X.DLD"}, "FILE.BIN: no profile file given"},
+        {{"MOVE.BIN", "--screen"}, "--screen: needs a value (WxH)"},
+        {{"MOVE.BIN", "--screen", "640"},
+         "--screen: not a screen size WxH up to 32767x32767: '640'"},
+        {{"MOVE.BIN", "--screen", "640x"},
+         "--screen: not a screen size WxH up to 32767x32767: '640x'"},
+        {{"MOVE.BIN", "--screen=x350"},
+         "--screen: not a screen size WxH up to 32767x32767: 'x350'"},
+        {{"MOVE.BIN", "--screen", "-640x350"},
+         "--screen: not a screen size WxH up to 32767x32767: '-640x350'"},
+        {{"MOVE.BIN", "--screen", "99999x350"},
+         "--screen: not a screen size WxH up to 32767x32767: '99999x350'"},
+        {{"MOVE.BIN", "-o", "A.DLD", "--png", "A.PNG"}, "--png: not with -o"},
+        {{"MOVE.BIN", "-x"}, "-x: unknown option"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        const testing::ToolRun result = run(args);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const testing::ToolRun result = run(c.args);
         EXPECT_EQ(result.exit_code, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, kUsage);
+        EXPECT_EQ(result.err, std::string("tolmar-profile: ") + c.error + "\n" + kUsage);
     }
     EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
+    // "--" ends the options: a profile file may start with a dash.
+    ASSERT_EQ(save_profile_file("-M.BIN", parameters, triangle), ProfileFault::None);
+    EXPECT_EQ(run({"-o", "M.DLD", "--", "-M.BIN"}).exit_code, 0);
+    EXPECT_EQ(folder.read("M.DLD"), expected_download(640, 350));
 }
 
 TEST_F(TolmarProfileTest, HelpPrintsTheUsageAndTheOptions) {
