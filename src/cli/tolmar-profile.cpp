@@ -7,6 +7,10 @@
 // The graph's console font is looked for in the current directory, then
 // among the system's console fonts.
 //
+// The file written replaces an older one of its name only once it is
+// complete. On SIGINT, SIGTERM, SIGHUP or SIGQUIT its temporary goes, the
+// old file stays, and the program ends by the signal.
+//
 // Exit status: 0 with the byte count on standard output (nothing for
 // --png); 1 with tolmar-profile: FILE: reason on standard error when the
 // profile is refused, no font is found or the file cannot be written; 2
@@ -17,6 +21,7 @@
 #include <string_view>
 
 #include "cli/common/command_line.h"
+#include "cli/common/stop_signals.h"
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/png_file.h"
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
     int status = kWritten;
     const std::optional<Options> options = parse_command_line(argc, argv, status);
     if (!options) return status;
+    cli::remove_temporaries_on_stop_signals();
     const std::optional<PlotRectangle> plot = plot_rectangle(options->width, options->height);
     if (!plot) return fail(options->profile_file, profile_fault_text(ProfileFault::PlotTooSmall));
 
