@@ -15,10 +15,14 @@
 // --png); 1 with tolmar-profile: FILE: reason on standard error when the
 // profile is refused, no font is found or the file cannot be written; 2
 // with what was wrong and the usage for a wrong command line.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/common/command_line.h"
 #include "cli/common/stop_signals.h"
@@ -43,7 +47,8 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "usage: tolmar-profile FILE.BIN [-o FILE.DLD | --png FILE.PNG] [--screen WxH]\n"
     "Writes the download file of a saved velocity profile and prints its byte\n"
-    "count, or draws the profile's graph into a PNG file.\n"
+    "count, or draws the profile's graph into a PNG file. FILE.BIN - reads the\n"
+    "profile from standard input (-o or --png then names the output).\n"
     "  -o, --output FILE.DLD  the download file (default: FILE.BIN with the\n"
     "                 extension .DLD)\n"
     "  --png FILE.PNG the graph as the profile editor shows it on reopening\n"
@@ -65,7 +70,7 @@ constexpr int kDefaultHeight = 350;
 constexpr long kLargestScreenSide = 32767;
 
 struct Options {
-    std::string profile_file;
+    std::string profile_file;  // "-": standard input
     std::string download_file;
     std::string png_file;
     int width = kDefaultWidth;
@@ -142,8 +147,12 @@ std::optional<Options> parse_command_line(int argc, char** argv, int& status) {
     if (line.operands.size() > 1)
         return cli::usage_error(kProgram, line.operands[1], "a second profile file"), std::nullopt;
     o.profile_file = line.operands[0];
-    if (o.download_file.empty() && o.png_file.empty())
+    if (o.download_file.empty() && o.png_file.empty()) {
+        if (o.profile_file == "-")
+            return cli::usage_error(kProgram, "-", "standard input needs -o or --png"),
+                   std::nullopt;
         o.download_file = download_file_name(o.profile_file);
+    }
     status = kWritten;
     return o;
 }
@@ -158,6 +167,22 @@ std::string_view trimmed(std::string_view text) {
 int fail(const std::string& name, std::string_view text) {
     cli::error(kProgram, name, trimmed(text));
     return kFailed;
+}
+
+// The profile of the file, or of the bytes of standard input for "-".
+ProfileLoad load_profile(const std::string& name, ProfileParameters& parameters,
+                         PointList& points) {
+    if (name != "-") return load_profile_file(name, parameters, points);
+    std::vector<uint8_t> image;
+    uint8_t block[4096];
+    // One byte past a profile file's size is enough to refuse a longer input.
+    while (image.size() <= kProfileFileSize) {
+        const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        image.insert(image.end(), block, block + n);
+    }
+    return load_profile_image("standard input", image, parameters, points);
 }
 
 // The graph of the reopened profile as the editor first shows it: the frame
@@ -195,11 +220,12 @@ int main(int argc, char** argv) {
 
     ProfileParameters parameters;
     PointList points;
-    const ProfileLoad load = load_profile_file(options->profile_file, parameters, points);
-    if (load.outcome == LoadOutcome::Refused) return fail(load.message_title, load.message_text);
+    const ProfileLoad load = load_profile(options->profile_file, parameters, points);
+    if (load.outcome == LoadOutcome::Refused)
+        return fail(load.message_title, load.reason.empty() ? load.message_text : load.reason);
     // Only the download file is there: there is no profile to write it from.
     if (load.outcome == LoadOutcome::DownloadOnly)
-        return fail(options->profile_file, kFileMissingText);
+        return fail(options->profile_file, load.reason.empty() ? kFileMissingText : load.reason);
 
     if (!options->png_file.empty()) return draw_png(*options, *plot, parameters, points);
 

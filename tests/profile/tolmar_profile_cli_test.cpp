@@ -1,6 +1,7 @@
 // The tolmar-profile command, run as an engineer runs it in a folder of
 // saved profiles: what it writes, prints and exits with.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -100,9 +101,9 @@ TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
         const char* message;
     } cases[] = {
         {"BAD.BIN", "tolmar-profile: BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
-        {"GONE.BIN", "tolmar-profile: GONE.BIN: File DOES NOT Exist\n"},
+        {"GONE.BIN", "tolmar-profile: GONE.BIN: No such file or directory\n"},
         // Only the download file is there, so there is nothing to write it from.
-        {"ONLY.BIN", "tolmar-profile: ONLY.BIN: File DOES NOT Exist\n"},
+        {"ONLY.BIN", "tolmar-profile: ONLY.BIN: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -139,6 +140,38 @@ TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailure) {
     EXPECT_EQ(full.exit_code, 1);
     EXPECT_EQ(full.err, "tolmar-profile: MOVE.DLD: Cannot Write That File !\n");
     EXPECT_EQ(folder.read("MOVE.DLD"), "old");
+}
+
+// The profile from standard input, with the output named.
+TEST_F(TolmarProfileTest, ReadsTheProfileFromStandardInput) {
+    const std::string command =
+        std::string("exec '") + TOLMAR_PROFILE_BINARY + "' -o OUT.DLD - < MOVE.BIN";
+    const testing::ToolRun result = testing::run_tool("/bin/sh", {"-c", command});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "2930\n");
+    EXPECT_EQ(folder.read("OUT.DLD"), expected_download(640, 350));
+}
+
+// A profile file that is no regular file is refused at once with the
+// reason: a FIFO without a writer holds nothing up.
+TEST_F(TolmarProfileTest, AProfileThatIsNoRegularFileIsRefusedWithTheReason) {
+    ASSERT_EQ(mkfifo("PIPE.BIN", 0644), 0);
+    std::filesystem::create_directory("DIR.BIN");
+    const struct {
+        const char* file;
+        const char* err;
+    } cases[] = {
+        {"PIPE.BIN", "tolmar-profile: PIPE.BIN: Is a FIFO, not a regular file\n"},
+        {"DIR.BIN", "tolmar-profile: DIR.BIN: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const testing::ToolRun result = run({c.file, "-o", "P.DLD"});
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("PIPE.BIN"));
+    EXPECT_FALSE(std::filesystem::exists("P.DLD"));
 }
 
 // A disk without room for the new download file: the old one stays byte
@@ -191,6 +224,7 @@ TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
          "--screen: not a screen size WxH up to 32767x32767: '99999x350'"},
         {{"MOVE.BIN", "-o", "A.DLD", "--png", "A.PNG"}, "--png: not with -o"},
         {{"MOVE.BIN", "-x"}, "-x: unknown option"},
+        {{"-"}, "-: standard input needs -o or --png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
