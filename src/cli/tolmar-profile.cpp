@@ -7,9 +7,10 @@
 // The graph's console font is looked for in the current directory, then
 // among the system's console fonts.
 //
-// The file written replaces an older one of its name only once it is
-// complete. On SIGINT, SIGTERM, SIGHUP or SIGQUIT its temporary goes, the
-// old file stays, and the program ends by the signal.
+// The output is opened first, so that a name that cannot be written is
+// refused before the profile is read; it replaces an older file of its
+// name only once it is complete. On SIGINT, SIGTERM, SIGHUP or SIGQUIT its
+// temporary goes, the old file stays, and the program ends by the signal.
 //
 // Exit status: 0 with the byte count on standard output (nothing for
 // --png); 1 with tolmar-profile: FILE: reason on standard error when the
@@ -26,6 +27,7 @@
 
 #include "cli/common/command_line.h"
 #include "cli/common/stop_signals.h"
+#include "platform/files.h"
 #include "platform/graphics/console_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/png_file.h"
@@ -185,26 +187,44 @@ ProfileLoad load_profile(const std::string& name, ProfileParameters& parameters,
     return load_profile_image("standard input", image, parameters, points);
 }
 
+// The download file into the open output, committed; the byte count printed.
+int write_download(platform::AtomicFile& out, const Options& options, const PlotRectangle& plot,
+                   const ProfileParameters& parameters, const PointList& points) {
+    const DownloadRecords records = download_records(parameters, points, plot);
+    if (records.fault != ProfileFault::None)
+        return fail(options.profile_file, profile_fault_text(records.fault));
+    if (!out.write(download_file_text(records)) || !out.commit())
+        return fail(options.download_file, out.reason());
+    std::printf("%u\n", unsigned(profile_byte_count(parameters.total_time)));
+    return kWritten;
+}
+
 // The graph of the reopened profile as the editor first shows it: the frame
-// (with no controller, no bytes free), the labels, the curve and the cursor.
-int draw_png(const Options& options, const PlotRectangle& plot, const ProfileParameters& parameters,
-             PointList points) {
+// (with no controller, no bytes free), the labels, the curve and the cursor,
+// into the open output, committed.
+int draw_png(platform::AtomicFile& out, const Options& options, const PlotRectangle& plot,
+             const ProfileParameters& parameters, PointList points) {
     const std::optional<graphics::ConsoleFont> font =
         graphics::load_graph_font(options.height, {""});
     if (!font) return fail(options.png_file, " No Console Font For The Graph ");
     graphics::Framebuffer screen(options.width, options.height, *font);
     ProfileGraph graph(screen, plot);
     graph.draw_frame(0);
+    bool drawn = false;
     bool written = false;
     bool modified = false;
     // The first key the editor waits for finds the screen drawn; ESC leaves it.
     const EditorIo io{[&] {
-                          written = written || graphics::write_png(options.png_file, screen);
+                          if (!drawn) written = graphics::write_png(out, screen);
+                          drawn = true;
                           return EditorKey{platform::kKeyEsc, false};
                       },
                       [] {}};
     edit_profile(graph, parameters, points, modified, io);
-    if (!written) return fail(options.png_file, profile_fault_text(ProfileFault::CannotWrite));
+    if (!written || !out.commit())
+        return fail(options.png_file, out.reason().empty()
+                                          ? profile_fault_text(ProfileFault::CannotWrite)
+                                          : out.reason());
     return kWritten;
 }
 
@@ -218,6 +238,11 @@ int main(int argc, char** argv) {
     const std::optional<PlotRectangle> plot = plot_rectangle(options->width, options->height);
     if (!plot) return fail(options->profile_file, profile_fault_text(ProfileFault::PlotTooSmall));
 
+    const std::string& output =
+        options->png_file.empty() ? options->download_file : options->png_file;
+    platform::AtomicFile out;
+    if (!out.open(output)) return fail(output, out.reason());
+
     ProfileParameters parameters;
     PointList points;
     const ProfileLoad load = load_profile(options->profile_file, parameters, points);
@@ -227,15 +252,6 @@ int main(int argc, char** argv) {
     if (load.outcome == LoadOutcome::DownloadOnly)
         return fail(options->profile_file, load.reason.empty() ? kFileMissingText : load.reason);
 
-    if (!options->png_file.empty()) return draw_png(*options, *plot, parameters, points);
-
-    const ProfileFault fault =
-        write_download_file(options->download_file, parameters, points, *plot);
-    if (fault != ProfileFault::None) {
-        const std::string& name =
-            fault == ProfileFault::CannotWrite ? options->download_file : options->profile_file;
-        return fail(name, profile_fault_text(fault));
-    }
-    std::printf("%u\n", unsigned(profile_byte_count(parameters.total_time)));
-    return kWritten;
+    if (!options->png_file.empty()) return draw_png(out, *options, *plot, parameters, points);
+    return write_download(out, *options, *plot, parameters, points);
 }

@@ -12,6 +12,7 @@
 #include "profile/profile_files.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
+#include "support/serial_peer.h"
 #include "support/small_disk.h"
 
 namespace tolmar::profile {
@@ -128,18 +129,31 @@ TEST_F(TolmarProfileTest, AProfileTheControllerCannotTakeIsRefused) {
 TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "tolmar-profile: NO/SUCH.DLD: Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: NO/SUCH.DLD: No such file or directory\n");
 }
 
-// An output that runs out of room is a failure, and the old file of the
-// name stays as it was.
-TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailure) {
-    folder.write("MOVE.DLD", "old");
-    const testing::ToolRun full =
-        testing::run_tool(TOLMAR_PROFILE_BINARY, {"MOVE.BIN", "-o", "MOVE.DLD"}, 64);
-    EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "tolmar-profile: MOVE.DLD: Cannot Write That File !\n");
-    EXPECT_EQ(folder.read("MOVE.DLD"), "old");
+// An output that runs out of room (a file size limit stands in for the
+// full disk) is a failure, and the old file of the name stays as it was,
+// the download file and the PNG alike.
+TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailureAndKeepsTheOldFile) {
+    const struct {
+        std::vector<std::string> args;
+        const char* output;
+    } cases[] = {
+        {{"MOVE.BIN", "-o", "MOVE.DLD"}, "MOVE.DLD"},
+        {{"MOVE.BIN", "--png", "MOVE.PNG"}, "MOVE.PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        folder.write(c.output, "old");
+        const testing::ToolRun full = testing::run_tool(TOLMAR_PROFILE_BINARY, c.args, 64);
+        EXPECT_EQ(full.exit_code, 1);
+        EXPECT_EQ(full.err, std::string("tolmar-profile: ") + c.output + ": File too large\n");
+        EXPECT_EQ(folder.read(c.output), "old");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              3);  // MOVE.BIN, MOVE.DLD and MOVE.PNG: no temporary left
 }
 
 // The profile from standard input, with the output named.
@@ -152,26 +166,40 @@ TEST_F(TolmarProfileTest, ReadsTheProfileFromStandardInput) {
     EXPECT_EQ(folder.read("OUT.DLD"), expected_download(640, 350));
 }
 
-// A profile file that is no regular file is refused at once with the
-// reason: a FIFO without a writer holds nothing up.
-TEST_F(TolmarProfileTest, AProfileThatIsNoRegularFileIsRefusedWithTheReason) {
+// Inputs and outputs that are no regular files are refused at once with the
+// reason and left as they are: a FIFO without a writer holds nothing up,
+// and a folder or a device (a pseudo-terminal of the test's own), or a
+// link to one, is not replaced.
+TEST_F(TolmarProfileTest, WhatIsNoRegularFileIsRefusedWithTheReason) {
+    testing::SerialPeer device;
     ASSERT_EQ(mkfifo("PIPE.BIN", 0644), 0);
     std::filesystem::create_directory("DIR.BIN");
+    std::filesystem::create_directory("OUT");
+    std::filesystem::create_symlink(device.device_path(), "TTY.DLD");
     const struct {
-        const char* file;
+        std::vector<std::string> args;
         const char* err;
     } cases[] = {
-        {"PIPE.BIN", "tolmar-profile: PIPE.BIN: Is a FIFO, not a regular file\n"},
-        {"DIR.BIN", "tolmar-profile: DIR.BIN: Is a directory\n"},
+        {{"PIPE.BIN", "-o", "P.DLD"}, "tolmar-profile: PIPE.BIN: Is a FIFO, not a regular file\n"},
+        {{"DIR.BIN", "-o", "D.DLD"}, "tolmar-profile: DIR.BIN: Is a directory\n"},
+        {{"MOVE.BIN", "-o", "OUT"}, "tolmar-profile: OUT: Is a directory\n"},
+        {{"MOVE.BIN", "--png", "OUT"}, "tolmar-profile: OUT: Is a directory\n"},
+        {{"MOVE.BIN", "-o", "TTY.DLD"},
+         "tolmar-profile: TTY.DLD: Is a device, not a regular file\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const testing::ToolRun result = run({c.file, "-o", "P.DLD"});
+        SCOPED_TRACE(c.err);
+        const testing::ToolRun result = run(c.args);
         EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, c.err);
     }
     EXPECT_TRUE(std::filesystem::is_fifo("PIPE.BIN"));
+    EXPECT_TRUE(std::filesystem::is_empty("OUT"));
+    EXPECT_TRUE(std::filesystem::is_symlink("TTY.DLD"));
+    EXPECT_EQ(device.receive(1, 50), "");
     EXPECT_FALSE(std::filesystem::exists("P.DLD"));
+    EXPECT_FALSE(std::filesystem::exists("D.DLD"));
 }
 
 // A disk without room for the new download file: the old one stays byte
@@ -187,7 +215,7 @@ TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
     disk.fill_leaving(4);
     const testing::ToolRun result = run({profile});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "tolmar-profile: " + download + ": Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: " + download + ": No space left on device\n");
     std::vector<uint8_t> kept;
     ASSERT_TRUE(platform::file_read_binary(download, kept));
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == old_download);
