@@ -406,8 +406,9 @@ int main(int argc, char** argv) {
     if (options.command != Command::kSend) report.file = options.argument;
 
     link::LineLog log;
-    if (!options.log_file.empty() && !log.open(options.log_file)) {
-        error(options.log_file, std::strerror(errno));
+    std::string reason;
+    if (!options.log_file.empty() && !log.open(options.log_file, &reason)) {
+        error(options.log_file, reason);
         return kFileError;
     }
     const auto start = std::chrono::steady_clock::now();
