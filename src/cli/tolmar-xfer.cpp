@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/common/command_line.h"
 #include "cli/xfer/options.h"
 #include "cli/xfer/progress.h"
 #include "cli/xfer/verify.h"
@@ -36,7 +37,6 @@
 #include "platform/files.h"
 #include "profile/profile_files.h"
 #include "syntax/checkers/syntax_checker.h"
-#include "toolkit_version.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ using namespace tolmar;
 using link::Outcome;
 using xfer::Command;
 
-constexpr char kProgram[] = "tolmar-xfer";
 constexpr int kCompleted = 0;
 constexpr int kRefused = 1;
 constexpr int kFileError = 2;
@@ -86,7 +85,7 @@ struct Report {
 };
 
 void error(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+    cli::error(xfer::kProgram, subject, reason);
 }
 
 int status_of(Outcome outcome) {
@@ -119,7 +118,7 @@ void take_result(Report& report, const link::JobResult& result, const std::strin
 std::optional<std::string> read_text(const std::string& name) {
     platform::TextReader reader;
     if (!reader.open(name)) {
-        error(name, std::strerror(errno));
+        error(name, reader.reason());
         return std::nullopt;
     }
     std::string text;
@@ -138,8 +137,9 @@ bool write_result(const std::string& name, std::string_view bytes) {
         error("standard output", std::strerror(errno));
         return false;
     }
-    if (platform::file_write_binary(name, bytes.data(), bytes.size())) return true;
-    error(name, "cannot be written");
+    std::string reason;
+    if (platform::file_write_binary(name, bytes.data(), bytes.size(), &reason)) return true;
+    error(name, reason);
     return false;
 }
 
@@ -157,7 +157,9 @@ std::optional<std::string> program_to_send(const std::string& name, int code, in
     const syntax::FileCheck check =
         syntax::check_file(name, syntax::kZemoMode, syntax::keyword_table(code));
     if (check.result.status != syntax::CheckStatus::kChecked) {
-        error(name, std::string(syntax::check_status_text(check.result.status)));
+        error(name, check.result.reason.empty()
+                        ? std::string(syntax::check_status_text(check.result.status))
+                        : check.result.reason);
         status = kFileError;
         return std::nullopt;
     }
@@ -384,21 +386,10 @@ void print_json(const Report& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const xfer::Parsed parsed = xfer::parse_command_line(argc, argv);
-    switch (parsed.kind) {
-        case xfer::Parsed::Kind::kHelp:
-            std::fputs(xfer::kHelp, stdout);
-            return 0;
-        case xfer::Parsed::Kind::kVersion:
-            std::printf("%s %s\n", kProgram, kToolkitVersion);
-            return 0;
-        case xfer::Parsed::Kind::kUsage:
-            std::fprintf(stderr, "%s%s: %s\n", xfer::kUsage, kProgram, parsed.error.c_str());
-            return kFileError;
-        case xfer::Parsed::Kind::kRun:
-            break;
-    }
-    const xfer::Options& options = parsed.options;
+    int status = kCompleted;
+    const std::optional<xfer::Options> parsed = xfer::parse_command_line(argc, argv, status);
+    if (!parsed) return status;
+    const xfer::Options& options = *parsed;
     catch_stop_signals();
     const xfer::Setup setup = xfer::resolve_setup(options);
     Report report;
