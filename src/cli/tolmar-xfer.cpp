@@ -114,11 +114,17 @@ void take_result(Report& report, const link::JobResult& result, const std::strin
                                              : result.reason);
 }
 
-// A file as a text-mode read gives it: CR LF as LF, up to a Ctrl-Z.
+// A file named in messages: "-" is the standard input.
+std::string subject_of(const std::string& name) {
+    return name == "-" ? "standard input" : name;
+}
+
+// A file as a text-mode read gives it: CR LF as LF, up to a Ctrl-Z; the
+// standard input for "-".
 std::optional<std::string> read_text(const std::string& name) {
     platform::TextReader reader;
-    if (!reader.open(name)) {
-        error(name, reader.reason());
+    if (!(name == "-" ? reader.open_standard_input() : reader.open(name))) {
+        error(subject_of(name), reader.reason());
         return std::nullopt;
     }
     std::string text;
@@ -144,8 +150,9 @@ bool write_result(const std::string& name, std::string_view bytes) {
 }
 
 // The program a download sends: the file's text, or for the 8120/8140 the
-// program image of its check (its listing written beside it); nothing,
-// after the message, when the file cannot be read or has errors.
+// program image of its check (its listing written beside it; none for the
+// standard input, "-"); nothing, after the message, when the file cannot
+// be read or has errors.
 std::optional<std::string> program_to_send(const std::string& name, int code, int& status) {
     const hardware::Availability availability =
         hardware::availability(hardware::Utility::DownloadProgram, code);
@@ -154,18 +161,22 @@ std::optional<std::string> program_to_send(const std::string& name, int code, in
         if (!text) status = kFileError;
         return text;
     }
+    syntax::FileSource standard_input(STDIN_FILENO);
     const syntax::FileCheck check =
-        syntax::check_file(name, syntax::kZemoMode, syntax::keyword_table(code));
+        name == "-" ? syntax::check_source_with_mode(standard_input, syntax::kZemoMode,
+                                                     syntax::keyword_table(code), "")
+                    : syntax::check_file(name, syntax::kZemoMode, syntax::keyword_table(code));
     if (check.result.status != syntax::CheckStatus::kChecked) {
-        error(name, check.result.reason.empty()
-                        ? std::string(syntax::check_status_text(check.result.status))
-                        : check.result.reason);
+        error(subject_of(name), check.result.reason.empty()
+                                    ? std::string(syntax::check_status_text(check.result.status))
+                                    : check.result.reason);
         status = kFileError;
         return std::nullopt;
     }
     if (check.result.errors != 0 || !zemo::zemo_image_valid(check.image)) {
-        error(name, syntax::error_total_text(check.result.errors) + " See " +
-                        syntax::listing_file_name(name) + ".");
+        error(subject_of(name),
+              syntax::error_total_text(check.result.errors) +
+                  (name == "-" ? "" : " See " + syntax::listing_file_name(name) + "."));
         status = kRefused;
         return std::nullopt;
     }

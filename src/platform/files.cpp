@@ -342,6 +342,17 @@ bool TextReader::open(const std::string& path) {
     return false;
 }
 
+bool TextReader::open_standard_input() {
+    close();
+    reason_.clear();
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file_) return true;
+    reason_ = system_reason();
+    if (fd >= 0) ::close(fd);
+    return false;
+}
+
 bool TextReader::close() {
     if (!file_) return true;
     const bool ok = std::fclose(file_) == 0;

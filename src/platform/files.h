@@ -133,6 +133,9 @@ class TextReader {
     // False, with why in reason(), when the path is no regular file that
     // can be read (open_for_reading).
     bool open(const std::string& path);
+    // Reads the standard input instead, through a descriptor of its own, so
+    // that closing the reader leaves the standard input open.
+    bool open_standard_input();
     const std::string& reason() const { return reason_; }
     // False when closing the file failed; the reader is closed either way.
     bool close();

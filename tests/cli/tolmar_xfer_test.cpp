@@ -120,6 +120,17 @@ TEST_P(ProgramRoundTrip, GoesDownAndComesBackAsTheMenusLeaveIt) {
     download.push_back("--verify");
     const ToolRun verified = xfer(download);
     EXPECT_EQ(verified.exit_code, kCompleted) << verified.err;
+
+    // The program from standard input goes down the same, byte for byte.
+    const size_t before = received().size();
+    const std::string command = std::string("exec '") + TOLMAR_XFER_BINARY + "' --port '" + link() +
+                                "' download -" + (c.clear_memory ? " --clear-memory" : "") + " < " +
+                                c.file;
+    const ToolRun piped = run_tool("/bin/sh", {"-c", command});
+    EXPECT_EQ(piped.exit_code, kCompleted) << piped.err;
+    const std::string downloaded = c.downloaded;
+    EXPECT_TRUE(received_at_least(before + downloaded.size()));
+    EXPECT_EQ(received().substr(before), downloaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProgramRoundTrip, ::testing::ValuesIn(kProgramCases),

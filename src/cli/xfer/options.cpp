@@ -30,6 +30,7 @@ constexpr const char* kHelp =
     "  download FILE [--clear-memory] [--verify]\n"
     "                       send a program (code 3: checked first, nothing sent\n"
     "                       on errors); --verify uploads it back and compares\n"
+    "                       (FILE - here and below reads standard input)\n"
     "  upload FILE [--next-address NNN]\n"
     "                       list the controller's program into FILE (- for\n"
     "                       standard output)\n"
