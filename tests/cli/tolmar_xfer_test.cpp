@@ -402,6 +402,7 @@ TEST_F(TolmarXfer, UsageErrorsNameTheirCause) {
         {{"--baud=1234", "free"}, "--baud: not a baud rate of the line (see --help): '1234'"},
         {{"--parity", "mark", "free"}, "--parity: not none, even or odd: 'mark'"},
         {{"--port"}, "--port: needs a value (DEVICE)"},
+        {{"--p", "free"}, "--p: ambiguous option (--port, --parity, --progress)"},
         {{"upload"}, "upload: needs FILE"},
         {{"free", "--verify"}, "--verify: not an option of free"},
         {{"upload", "--next-address", "1234", "X"},
