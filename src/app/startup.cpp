@@ -80,7 +80,7 @@ void shut_down() {
 
 int run_toolkit(int argc, char** argv) {
     if (!platform::terminal_open()) {
-        std::fprintf(stderr, "tolmar: standard input and output must be a terminal\n");
+        std::fprintf(stderr, "tolmar: standard input and output: not a terminal\n");
         return 1;
     }
     // The program's own path finds the data files beside it when it was

@@ -12,11 +12,16 @@
 // some had, 2 when a file could not be read, its listing not written or its
 // listing grew too large (the check stops at 64 MiB of listing), two files
 // would write one listing, or the command line or the hardware code was
-// refused.
+// refused. Each failure is said on the standard error with its reason. On
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT the listing being written keeps its
+// old contents, its temporary goes, and the program ends by the signal.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,22 +30,21 @@
 
 #include "cli/check/options.h"
 #include "cli/check/report.h"
+#include "cli/common/stop_signals.h"
 #include "hardware/table/availability.h"
 #include "platform/files.h"
 #include "syntax/checkers/syntax_checker.h"
-#include "toolkit_version.h"
 
 namespace {
 
 using namespace tolmar;
 
-constexpr const char* kProgram = "tolmar-check";
 constexpr int kNoErrors = 0;
 constexpr int kSyntaxErrors = 1;
 constexpr int kFailed = 2;
 
-void error(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+void error(const std::string& subject, std::string_view reason) {
+    cli::error(check::kProgram, subject, reason);
 }
 
 // The code of "hard.cfg" in the current directory, or 0 without one.
@@ -124,6 +128,23 @@ bool listings_apart(const std::vector<Input>& inputs) {
     return apart;
 }
 
+// Says why an input could not be checked or listed: the subject is the
+// file at fault, the reason the system's where it gave one.
+void say_failure(const Input& input, const syntax::CheckResult& checked) {
+    const std::string_view text = syntax::check_status_text(checked.status);
+    switch (checked.status) {
+        case syntax::CheckStatus::kChecked:
+            return;
+        case syntax::CheckStatus::kSourceNotOpened:
+            return error(input.name, checked.reason.empty() ? text : checked.reason);
+        case syntax::CheckStatus::kListingNotCreated:
+        case syntax::CheckStatus::kListingNotWritten:
+            return error(input.listing, checked.reason.empty() ? text : checked.reason);
+        case syntax::CheckStatus::kListingTooLarge:
+            return error(input.name, text);
+    }
+}
+
 // Checks one input into the report; returns its exit status.
 int check_one(const Input& input, int mode, basic::KeywordTable keywords, check::Report& report,
               bool wants_diagnostics) {
@@ -138,17 +159,17 @@ int check_one(const Input& input, int mode, basic::KeywordTable keywords, check:
             syntax::check_source_with_mode(source, mode, keywords, input.listing, options).result;
     } else {
         syntax::FileSource source;
+        std::error_code failed;
         if (!source.open(input.file)) {
             checked.status = syntax::CheckStatus::kSourceNotOpened;
+            checked.reason = source.reason();
+        } else if (!input.listing.empty() &&
+                   std::filesystem::equivalent(input.file, input.listing, failed)) {
+            checked.status = syntax::CheckStatus::kListingNotCreated;
+            checked.reason = syntax::kListingIsSourceText;
         } else {
-            std::error_code failed;
-            if (!input.listing.empty() &&
-                std::filesystem::equivalent(input.file, input.listing, failed))
-                checked.status = syntax::CheckStatus::kListingNotCreated;
-            else
-                checked =
-                    syntax::check_source_with_mode(source, mode, keywords, input.listing, options)
-                        .result;
+            checked = syntax::check_source_with_mode(source, mode, keywords, input.listing, options)
+                          .result;
         }
     }
     std::string summary(syntax::kNoErrorsText);
@@ -160,54 +181,52 @@ int check_one(const Input& input, int mode, basic::KeywordTable keywords, check:
         summary = syntax::error_total_text(checked.errors);
         result = kSyntaxErrors;
     }
+    say_failure(input, checked);
     report.file_ends(checked, summary);
     return result;
+}
+
+// Why the listing folder cannot take listings, or empty when it can.
+std::string listing_folder_refusal(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? "" : std::strerror(ENOTDIR);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const check::Parsed parsed = check::parse_command_line(argc, argv);
-    switch (parsed.kind) {
-        case check::Parsed::Kind::kHelp:
-            std::fputs(check::kHelp, stdout);
-            return kNoErrors;
-        case check::Parsed::Kind::kVersion:
-            std::printf("%s %s\n", kProgram, kToolkitVersion);
-            return kNoErrors;
-        case check::Parsed::Kind::kUsage:
-            std::fputs(check::kUsage, stderr);
-            error(parsed.subject, parsed.error);
-            return kFailed;
-        case check::Parsed::Kind::kRun:
-            break;
-    }
-    const check::Options& options = parsed.options;
+    int status = kNoErrors;
+    const std::optional<check::Options> parsed = check::parse_command_line(argc, argv, status);
+    if (!parsed) return status;
+    const check::Options& options = *parsed;
+    cli::remove_temporaries_on_stop_signals();
     const int code = options.hardware ? *options.hardware : configured_code();
     const int mode = syntax::checker_mode(code);
     if (mode < 0) {
         const hardware::Availability refusal =
             hardware::availability(hardware::Utility::SyntaxChecker, code);
-        std::fprintf(stderr, "%s\n", std::string(refusal.text).c_str());
+        error("hardware code " + std::to_string(code), refusal.text);
         return kFailed;
     }
-    if (!options.no_listing && !options.listing_dir.empty() &&
-        !std::filesystem::is_directory(options.listing_dir)) {
-        error(options.listing_dir, "no such folder");
-        return kFailed;
+    if (!options.no_listing && !options.listing_dir.empty()) {
+        if (const std::string refusal = listing_folder_refusal(options.listing_dir);
+            !refusal.empty()) {
+            error(options.listing_dir, refusal);
+            return kFailed;
+        }
     }
     const std::vector<Input> inputs = inputs_of(options);
     if (!options.no_listing && !listings_apart(inputs)) return kFailed;
 
-    const std::unique_ptr<check::Report> report =
-        check::make_report(options.format, stdout, stderr);
+    const std::unique_ptr<check::Report> report = check::make_report(options.format, stdout);
     const bool wants_diagnostics = options.format != check::Format::kSummary;
-    int status = kNoErrors;
     for (const Input& input : inputs)
         status = std::max(status, check_one(input, mode, syntax::keyword_table(code), *report,
                                             wants_diagnostics));
+    errno = 0;
     if (!report->finish()) {
-        error("standard output", "cannot be written");
+        error("standard output", errno != 0 ? std::strerror(errno) : "cannot be written");
         return kFailed;
     }
     return status;

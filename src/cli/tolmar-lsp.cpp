@@ -9,7 +9,6 @@
 // Exit status: 0 after shutdown and exit, 1 when the input ended or exit
 // came without shutdown, or the output could not be written, 2 for a
 // refused command line.
-#include <getopt.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,16 +20,14 @@
 #include <cstring>
 #include <string>
 
+#include "cli/common/command_line.h"
 #include "cli/lsp/server.h"
 #include "cli/lsp/transport.h"
-#include "toolkit_version.h"
 
 namespace {
 
 using namespace tolmar;
 
-constexpr const char* kProgram = "tolmar-lsp";
-constexpr int kUsageStatus = 2;
 constexpr int kFailedStatus = 1;
 
 constexpr const char* kUsage = "usage: tolmar-lsp [--stdio] [--debounce MS]\n";
@@ -53,61 +50,36 @@ constexpr const char* kHelp =
     "Exit status: 0 after shutdown and exit, 1 when the input ended or exit came\n"
     "without shutdown, or the output could not be written, 2 for a refused\n"
     "command line.\n";
+const cli::Program kProgram = {"tolmar-lsp", kUsage, kHelp};
+
+enum Id {
+    kStdio = cli::kLongOnly,
+    kDebounce,
+};
+
+constexpr cli::Option kOptions[] = {
+    {kStdio, "stdio", nullptr},
+    {kDebounce, "debounce", "MS"},
+};
 
 struct Arguments {
     lsp::ServerOptions server;
 };
 
 void error(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+    cli::error(kProgram, subject, reason);
 }
 
-// 0 to continue, else the exit status (with the answer already printed).
-int parse_arguments(int argc, char** argv, Arguments& arguments) {
-    enum { kStdio = 256, kDebounce };
-    static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
-                                      {"version", no_argument, nullptr, 'V'},
-                                      {"stdio", no_argument, nullptr, kStdio},
-                                      {"debounce", required_argument, nullptr, kDebounce},
-                                      {nullptr, 0, nullptr, 0}};
-    opterr = 0;
-    for (;;) {
-        const int choice = getopt_long(argc, argv, "hV", kOptions, nullptr);
-        if (choice == -1) break;
-        switch (choice) {
-            case 'h':
-                std::fputs(kHelp, stdout);
-                return -1;
-            case 'V':
-                std::printf("%s %s\n", kProgram, kToolkitVersion);
-                return -1;
-            case kStdio:
-                break;
-            case kDebounce: {
-                char* end = nullptr;
-                errno = 0;
-                const long ms = std::strtol(optarg, &end, 10);
-                if (*optarg == '\0' || *end != '\0' || errno != 0 || ms < 0 || ms > 10000) {
-                    std::fputs(kUsage, stderr);
-                    error(optarg, "not a delay of 0 to 10000 milliseconds");
-                    return kUsageStatus;
-                }
-                arguments.server.debounce = std::chrono::milliseconds(ms);
-                break;
-            }
-            default:
-                std::fputs(kUsage, stderr);
-                error(optopt ? std::string("-") + char(optopt) : std::string(argv[optind - 1]),
-                      "unknown option");
-                return kUsageStatus;
-        }
-    }
-    if (optind < argc) {
-        std::fputs(kUsage, stderr);
-        error(argv[optind], "no arguments are taken");
-        return kUsageStatus;
-    }
-    return 0;
+// Takes one option; why its value is refused, or empty.
+std::string take(int id, const char* value, Arguments& arguments) {
+    if (id != kDebounce) return "";  // --stdio: the only way there is
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(value, &end, 10);
+    if (*value == '\0' || *end != '\0' || errno != 0 || ms < 0 || ms > 10000)
+        return std::string("not a delay of 0 to 10000 milliseconds: '") + value + "'";
+    arguments.server.debounce = std::chrono::milliseconds(ms);
+    return "";
 }
 
 // Writes all the bytes; false when the output is gone.
@@ -177,9 +149,12 @@ int serve(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     Arguments arguments;
-    const int parsed = parse_arguments(argc, argv, arguments);
-    if (parsed < 0) return 0;
-    if (parsed > 0) return parsed;
+    const cli::CommandLine line = cli::read_command_line(
+        kProgram, kOptions, argc, argv,
+        [&arguments](int id, const char* value) { return take(id, value, arguments); });
+    if (line.outcome != cli::CommandLine::Outcome::kRun) return line.exit_status();
+    if (!line.operands.empty())
+        return cli::usage_error(kProgram, line.operands[0], "no arguments are taken");
     // A client that goes away makes writes fail rather than end the server unannounced.
     std::signal(SIGPIPE, SIG_IGN);
     return serve(arguments);

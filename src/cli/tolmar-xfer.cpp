@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/common/command_line.h"
 #include "cli/xfer/options.h"
 #include "cli/xfer/progress.h"
 #include "cli/xfer/verify.h"
@@ -36,7 +37,6 @@
 #include "platform/files.h"
 #include "profile/profile_files.h"
 #include "syntax/checkers/syntax_checker.h"
-#include "toolkit_version.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ using namespace tolmar;
 using link::Outcome;
 using xfer::Command;
 
-constexpr char kProgram[] = "tolmar-xfer";
 constexpr int kCompleted = 0;
 constexpr int kRefused = 1;
 constexpr int kFileError = 2;
@@ -86,7 +85,7 @@ struct Report {
 };
 
 void error(const std::string& subject, const std::string& reason) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, subject.c_str(), reason.c_str());
+    cli::error(xfer::kProgram, subject, reason);
 }
 
 int status_of(Outcome outcome) {
@@ -115,11 +114,17 @@ void take_result(Report& report, const link::JobResult& result, const std::strin
                                              : result.reason);
 }
 
-// A file as a text-mode read gives it: CR LF as LF, up to a Ctrl-Z.
+// A file named in messages: "-" is the standard input.
+std::string subject_of(const std::string& name) {
+    return name == "-" ? "standard input" : name;
+}
+
+// A file as a text-mode read gives it: CR LF as LF, up to a Ctrl-Z; the
+// standard input for "-".
 std::optional<std::string> read_text(const std::string& name) {
     platform::TextReader reader;
-    if (!reader.open(name)) {
-        error(name, std::strerror(errno));
+    if (!(name == "-" ? reader.open_standard_input() : reader.open(name))) {
+        error(subject_of(name), reader.reason());
         return std::nullopt;
     }
     std::string text;
@@ -138,14 +143,16 @@ bool write_result(const std::string& name, std::string_view bytes) {
         error("standard output", std::strerror(errno));
         return false;
     }
-    if (platform::file_write_binary(name, bytes.data(), bytes.size())) return true;
-    error(name, "cannot be written");
+    std::string reason;
+    if (platform::file_write_binary(name, bytes.data(), bytes.size(), &reason)) return true;
+    error(name, reason);
     return false;
 }
 
 // The program a download sends: the file's text, or for the 8120/8140 the
-// program image of its check (its listing written beside it); nothing,
-// after the message, when the file cannot be read or has errors.
+// program image of its check (its listing written beside it; none for the
+// standard input, "-"); nothing, after the message, when the file cannot
+// be read or has errors.
 std::optional<std::string> program_to_send(const std::string& name, int code, int& status) {
     const hardware::Availability availability =
         hardware::availability(hardware::Utility::DownloadProgram, code);
@@ -154,16 +161,22 @@ std::optional<std::string> program_to_send(const std::string& name, int code, in
         if (!text) status = kFileError;
         return text;
     }
+    syntax::FileSource standard_input(STDIN_FILENO);
     const syntax::FileCheck check =
-        syntax::check_file(name, syntax::kZemoMode, syntax::keyword_table(code));
+        name == "-" ? syntax::check_source_with_mode(standard_input, syntax::kZemoMode,
+                                                     syntax::keyword_table(code), "")
+                    : syntax::check_file(name, syntax::kZemoMode, syntax::keyword_table(code));
     if (check.result.status != syntax::CheckStatus::kChecked) {
-        error(name, std::string(syntax::check_status_text(check.result.status)));
+        error(subject_of(name), check.result.reason.empty()
+                                    ? std::string(syntax::check_status_text(check.result.status))
+                                    : check.result.reason);
         status = kFileError;
         return std::nullopt;
     }
     if (check.result.errors != 0 || !zemo::zemo_image_valid(check.image)) {
-        error(name, syntax::error_total_text(check.result.errors) + " See " +
-                        syntax::listing_file_name(name) + ".");
+        error(subject_of(name),
+              syntax::error_total_text(check.result.errors) +
+                  (name == "-" ? "" : " See " + syntax::listing_file_name(name) + "."));
         status = kRefused;
         return std::nullopt;
     }
@@ -392,21 +405,10 @@ void print_json(const Report& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const xfer::Parsed parsed = xfer::parse_command_line(argc, argv);
-    switch (parsed.kind) {
-        case xfer::Parsed::Kind::kHelp:
-            std::fputs(xfer::kHelp, stdout);
-            return 0;
-        case xfer::Parsed::Kind::kVersion:
-            std::printf("%s %s\n", kProgram, kToolkitVersion);
-            return 0;
-        case xfer::Parsed::Kind::kUsage:
-            std::fprintf(stderr, "%s%s: %s\n", xfer::kUsage, kProgram, parsed.error.c_str());
-            return kFileError;
-        case xfer::Parsed::Kind::kRun:
-            break;
-    }
-    const xfer::Options& options = parsed.options;
+    int status = kCompleted;
+    const std::optional<xfer::Options> parsed = xfer::parse_command_line(argc, argv, status);
+    if (!parsed) return status;
+    const xfer::Options& options = *parsed;
     catch_stop_signals();
     const xfer::Setup setup = xfer::resolve_setup(options);
     Report report;
@@ -414,8 +416,9 @@ int main(int argc, char** argv) {
     if (options.command != Command::kSend) report.file = options.argument;
 
     link::LineLog log;
-    if (!options.log_file.empty() && !log.open(options.log_file)) {
-        error(options.log_file, std::strerror(errno));
+    std::string reason;
+    if (!options.log_file.empty() && !log.open(options.log_file, &reason)) {
+        error(options.log_file, reason);
         return kFileError;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -1,7 +1,7 @@
 // Loading a file into an editor's text (with the " NEW FILE " question for
 // a file that does not exist) and saving the text, through a temporary file
 // renamed over the old one, under the " SAVE FILE " window.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +141,11 @@ int editor_load(Editor* editor, const std::string& name) {
         set_editor_error(kEditorNotLive);
         return -1;
     }
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    // Opened without waiting: a FIFO or a device of the name is refused at once.
+    const int fd = platform::open_for_reading(name);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
+        if (fd >= 0) ::close(fd);
         std::error_code ignored;
         if (std::filesystem::exists(name, ignored)) {
             set_editor_error(kEditorCannotRead);
@@ -150,12 +153,6 @@ int editor_load(Editor* editor, const std::string& name) {
         }
         if (ask_create_file(name)) return 0;
         set_editor_error(kEditorNewFileDeclined);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        set_editor_error(kEditorCannotRead);
         return -1;
     }
     TextBuffer& text = editor->text;

@@ -1,6 +1,15 @@
 // The line log's runs and notes.
 #include "link/line_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files.h"
+
 namespace tolmar::link {
 namespace {
 
@@ -24,9 +33,32 @@ LineLog::~LineLog() {
     if (file_) std::fclose(file_);
 }
 
-bool LineLog::open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "w");
-    return file_ != nullptr;
+bool LineLog::open(const std::string& path, std::string* reason) {
+    // Not through a temporary, unlike the toolkit's other files: the log is
+    // read while it grows. Only a regular file is emptied and written.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *reason = platform::not_regular_reason(st.st_mode);
+        return false;
+    }
+    // Non-blocking, for a name that became a FIFO meanwhile; no regular
+    // file is the worse for it.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    if (fstat(fd, &st) != 0)
+        *reason = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        *reason = platform::not_regular_reason(st.st_mode);
+    else if (::ftruncate(fd, 0) != 0 || (file_ = ::fdopen(fd, "w")) == nullptr)
+        *reason = std::strerror(errno);
+    else
+        return true;
+    ::close(fd);
+    return false;
 }
 
 void LineLog::received(std::string_view bytes, int64_t now_us) {

@@ -19,8 +19,11 @@ class LineLog {
     LineLog(const LineLog&) = delete;
     LineLog& operator=(const LineLog&) = delete;
 
-    // Creates or truncates the file; false (with errno set) when it cannot.
-    bool open(const std::string& path);
+    // Creates or empties the file, which is written as the line runs so
+    // that it can be followed; false, with why in *reason, when it cannot
+    // be written or is no regular file (a directory, a device, a FIFO, or a
+    // link to one), which is then left as it was.
+    bool open(const std::string& path, std::string* reason);
     // Bytes received or sent at the time (microseconds since start). A run
     // ends when the direction changes, after kRunGapMs without a byte, or at
     // 16 bytes.

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,33 @@ void unlist_temporary(int slot) {
     if (slot >= 0) g_temporaries[slot].state.store(kFree, std::memory_order_release);
 }
 
+// Holds off the signals that end a program, whose handlers remove the
+// listed temporaries, for the life of the object.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&stops, signal_number);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+std::string system_reason() {
+    return std::strerror(errno);
+}
+
+void set_reason(std::string* reason, std::string text) {
+    if (reason != nullptr) *reason = std::move(text);
+}
+
 bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -83,22 +111,59 @@ mode_t replacement_mode(const struct stat* old) {
 
 }  // namespace
 
-bool file_read_binary(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        out.insert(out.end(), block, block + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+std::string not_regular_reason(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a regular file";
+    if (S_ISFIFO(mode)) return "Is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "Is a socket, not a regular file";
+    return "Not a regular file";
 }
 
-bool file_write_binary(const std::string& path, const void* data, size_t size) {
+int open_for_reading(const std::string& path, std::string* reason) {
+    // Non-blocking, so that opening a FIFO without a writer returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        set_reason(reason, system_reason());
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        set_reason(reason, system_reason());
+    } else if (!S_ISREG(st.st_mode)) {
+        set_reason(reason, not_regular_reason(st.st_mode));
+    } else {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
+        set_reason(reason, system_reason());
+    }
+    ::close(fd);
+    return -1;
+}
+
+bool file_read_binary(const std::string& path, std::vector<uint8_t>& out, std::string* reason) {
+    out.clear();
+    const int fd = open_for_reading(path, reason);
+    if (fd < 0) return false;
+    uint8_t block[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) set_reason(reason, system_reason());
+            ::close(fd);
+            return n == 0;
+        }
+        out.insert(out.end(), block, block + n);
+    }
+}
+
+bool file_write_binary(const std::string& path, const void* data, size_t size,
+                       std::string* reason) {
     AtomicFile file;
-    return file.open(path) && file.write({static_cast<const char*>(data), size}) && file.commit();
+    if (file.open(path) && file.write({static_cast<const char*>(data), size}) && file.commit())
+        return true;
+    set_reason(reason, file.reason());
+    return false;
 }
 
 bool file_read_text(const std::string& path, std::string& out) {
@@ -110,14 +175,14 @@ bool file_read_text(const std::string& path, std::string& out) {
     return true;
 }
 
-bool file_write_text(const std::string& path, std::string_view text) {
+bool file_write_text(const std::string& path, std::string_view text, std::string* reason) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     for (char c : text) {
         if (c == '\n') bytes.push_back('\r');
         bytes.push_back(c);
     }
-    return file_write_binary(path, bytes.data(), bytes.size());
+    return file_write_binary(path, bytes.data(), bytes.size(), reason);
 }
 
 long file_size(const std::string& path) {
@@ -128,13 +193,11 @@ long file_size(const std::string& path) {
 
 // A file exists for the program when it can be opened for reading, as DOS
 // saw it: directories and unreadable files do not count.
-bool file_exists(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+bool file_exists(const std::string& path, std::string* reason) {
+    const int fd = open_for_reading(path, reason);
     if (fd < 0) return false;
-    struct stat st {};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular;
+    return true;
 }
 
 bool file_delete(const std::string& path) {
@@ -162,15 +225,13 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::open(const std::string& path, bool synced) {
     abandon();
     failed_ = false;
+    reason_.clear();
     synced_ = synced;
     target_ = path;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        // A device or pipe cannot be replaced: it takes the bytes itself.
-        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return fd_ >= 0;
-    }
+    // A directory, a device or a FIFO is never replaced, nor written to.
+    if (exists && !S_ISREG(old.st_mode)) return fail_with(not_regular_reason(old.st_mode));
     if (exists) {
         // Through a symbolic link the file it points to is replaced, not the link.
         char resolved[PATH_MAX];
@@ -180,17 +241,26 @@ bool AtomicFile::open(const std::string& path, bool synced) {
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = target_.substr(slash == std::string::npos ? 0 : slash + 1);
     temporary_ = folder + "." + name.substr(0, kLongestKeptName) + ".XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        temporary_.clear();
-        return false;
+    {
+        const StopSignalsHeld held;
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            temporary_.clear();
+            return fail_with(system_reason());
+        }
+        registry_slot_ = list_temporary(temporary_);
     }
-    registry_slot_ = list_temporary(temporary_);
     if (::fchmod(fd_, replacement_mode(exists ? &old : nullptr)) != 0) {
+        reason_ = system_reason();
         close_and_remove();
         return false;
     }
     return true;
+}
+
+bool AtomicFile::fail_with(std::string reason) {
+    reason_ = std::move(reason);
+    return false;
 }
 
 bool AtomicFile::write(std::string_view bytes) {
@@ -200,13 +270,19 @@ bool AtomicFile::write(std::string_view bytes) {
         return true;
     }
     // A full block goes out now; a large piece goes out as it is, uncopied.
-    if (!flush() || !write_all(fd_, bytes.data(), bytes.size())) failed_ = true;
+    if (flush() && !write_all(fd_, bytes.data(), bytes.size())) {
+        failed_ = true;
+        reason_ = system_reason();
+    }
     return !failed_;
 }
 
 bool AtomicFile::flush() {
     if (fd_ < 0 || failed_) return false;
-    if (!write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+    if (!write_all(fd_, buffer_.data(), buffer_.size())) {
+        failed_ = true;
+        reason_ = system_reason();
+    }
     buffer_.clear();
     return !failed_;
 }
@@ -215,15 +291,14 @@ bool AtomicFile::commit() {
     if (fd_ < 0) return false;
     bool ok = !failed_ && flush();
     buffer_.clear();
-    if (temporary_.empty()) {
-        ok = ::close(fd_) == 0 && ok;
-        fd_ = -1;
-        return ok;
-    }
-    ok = ok && (!synced_ || ::fsync(fd_) == 0);
-    ok = ::close(fd_) == 0 && ok;
+    if (ok && synced_ && ::fsync(fd_) != 0) ok = fail_with(system_reason());
+    if (::close(fd_) != 0 && ok) ok = fail_with(system_reason());
     fd_ = -1;
-    ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    // The name may have become something else since open(): that is left alone.
+    struct stat now {};
+    if (ok && ::lstat(target_.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+        ok = fail_with(not_regular_reason(now.st_mode));
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) ok = fail_with(system_reason());
     if (!ok) ::unlink(temporary_.c_str());
     // Only now: a signal before the rename must still find the temporary.
     unlist_temporary(registry_slot_);
@@ -240,7 +315,7 @@ void AtomicFile::close_and_remove() {
     ::close(fd_);
     fd_ = -1;
     buffer_.clear();
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    ::unlink(temporary_.c_str());
     unlist_temporary(registry_slot_);
     registry_slot_ = -1;
     temporary_.clear();
@@ -257,12 +332,24 @@ TextReader::~TextReader() {
 
 bool TextReader::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) return false;
-    // A directory opens for reading here but is no file to read.
-    struct stat st {};
-    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    reason_.clear();
+    const int fd = open_for_reading(path, &reason_);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "rb");
+    if (file_) return true;
+    reason_ = system_reason();
+    ::close(fd);
+    return false;
+}
+
+bool TextReader::open_standard_input() {
     close();
+    reason_.clear();
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file_) return true;
+    reason_ = system_reason();
+    if (fd >= 0) ::close(fd);
     return false;
 }
 

@@ -103,7 +103,7 @@ bool read_profile_image(const Image& image, ProfileParameters& parameters, Point
 }
 
 ProfileLoad refused(const std::string& name, const char* text) {
-    return {LoadOutcome::Refused, 0, name, text};
+    return {LoadOutcome::Refused, 0, name, text, {}};
 }
 
 // The value of a hexadecimal digit, or -1 for any other character.
@@ -162,15 +162,29 @@ ProfileFault save_profile_file(const std::string& name, const ProfileParameters&
 
 ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parameters,
                               PointList& points) {
-    if (!platform::file_exists(name)) {
+    std::string reason;
+    if (!platform::file_exists(name, &reason)) {
         const std::string download_name = download_file_name(name);
-        if (!platform::file_exists(download_name)) return refused(name, kFileMissingText);
-        return {LoadOutcome::DownloadOnly, read_download_byte_count(download_name), {}, {}};
+        ProfileLoad load = platform::file_exists(download_name)
+                               ? ProfileLoad{LoadOutcome::DownloadOnly,
+                                             read_download_byte_count(download_name),
+                                             {},
+                                             {},
+                                             {}}
+                               : refused(name, kFileMissingText);
+        load.reason = reason;
+        return load;
     }
     Image image;
     if (platform::file_size(name) != long(kProfileFileSize) ||
-        !platform::file_read_binary(name, image) || image.size() != kProfileFileSize)
+        !platform::file_read_binary(name, image))
         return refused(name, kNotProfileFileText);
+    return load_profile_image(name, image, parameters, points);
+}
+
+ProfileLoad load_profile_image(const std::string& name, const std::vector<uint8_t>& image,
+                               ProfileParameters& parameters, PointList& points) {
+    if (image.size() != kProfileFileSize) return refused(name, kNotProfileFileText);
     ProfileParameters read_parameters;
     PointList read_points;
     int off_screen = 0;
@@ -183,7 +197,7 @@ ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parame
     }
     parameters = read_parameters;
     points = read_points;
-    return {LoadOutcome::Loaded, 0, {}, {}};
+    return {LoadOutcome::Loaded, 0, {}, {}, {}};
 }
 
 std::string download_file_name(const std::string& profile_file_name) {
@@ -227,10 +241,16 @@ ProfileFault write_download_file(const std::string& name, const ProfileParameter
                                  const PointList& points, const PlotRectangle& plot) {
     const DownloadRecords download = download_records(parameters, points, plot);
     if (download.fault != ProfileFault::None) return download.fault;
+    const std::string text = download_file_text(download);
+    return platform::file_write_binary(name, text.data(), text.size()) ? ProfileFault::None
+                                                                       : ProfileFault::CannotWrite;
+}
+
+std::string download_file_text(const DownloadRecords& records) {
     std::string text;
-    for (const std::string& record : download.records)
-        text += record + "\n";
-    return platform::file_write_text(name, text) ? ProfileFault::None : ProfileFault::CannotWrite;
+    for (const std::string& record : records.records)
+        text += record + "\r\n";
+    return text;
 }
 
 uint16_t read_download_byte_count(const std::string& name) {

@@ -41,6 +41,9 @@ struct ProfileLoad {
     // Refused: the message window, titled with the profile file's name.
     std::string message_title;
     std::string message_text;
+    // Refused or DownloadOnly for want of a profile file that can be read:
+    // the system's reason ("No such file or directory", "Is a directory").
+    std::string reason;
 };
 
 // Loads a ".BIN" profile file into parameters and points. A file of any
@@ -52,6 +55,10 @@ struct ProfileLoad {
 // download file with kFileMissingText. Only Loaded changes parameters and points.
 ProfileLoad load_profile_file(const std::string& name, ProfileParameters& parameters,
                               PointList& points);
+// Loads the bytes of a profile file read elsewhere (the standard input) as
+// load_profile_file loads a file's; name titles a refusal.
+ProfileLoad load_profile_image(const std::string& name, const std::vector<uint8_t>& image,
+                               ProfileParameters& parameters, PointList& points);
 
 // The download file's name for a profile file's, in the same folder: the
 // extension of its last name replaced by ".DLD", or ".DLD" appended when
@@ -69,6 +76,8 @@ struct DownloadRecords {
 // the total time fails check_total_time or a sample is not encodable.
 DownloadRecords download_records(const ProfileParameters& parameters, const PointList& points,
                                  const PlotRectangle& plot);
+// The download file's bytes: the records with CR LF line ends.
+std::string download_file_text(const DownloadRecords& records);
 // Writes the records with CR LF line ends. Returns the fault of
 // download_records (the file then is not touched), or CannotWrite (an old
 // file of that name is then left as it was).

@@ -56,7 +56,7 @@ bool DeviceLink::open(std::string& reason) {
 bool DeviceLink::link(const std::string& path, std::string& reason) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        reason = "exists and is not a symbolic link";
+        reason = "Exists and is not a symbolic link, not replaced";
         return false;
     }
     // Made beside it and renamed over it, so the path never names nothing.

@@ -278,19 +278,17 @@ int run_simulator(const SimulatorOptions& options) {
     DeviceLink line;
     std::string reason;
     if (stops < 0 || !line.open(reason)) {
-        std::fprintf(stderr, "tolmar-sim: no pseudo-terminal: %s\n",
+        std::fprintf(stderr, "tolmar-sim: %s: %s\n", stops < 0 ? "signals" : "pseudo-terminal",
                      stops < 0 ? std::strerror(errno) : reason.c_str());
         return 1;
     }
     if (!options.link.empty() && !line.link(options.link, reason)) {
-        std::fprintf(stderr, "tolmar-sim: cannot link %s: %s\n", options.link.c_str(),
-                     reason.c_str());
+        std::fprintf(stderr, "tolmar-sim: %s: %s\n", options.link.c_str(), reason.c_str());
         return 1;
     }
     LineLog log;
-    if (!options.log_file.empty() && !log.open(options.log_file)) {
-        std::fprintf(stderr, "tolmar-sim: cannot create %s: %s\n", options.log_file.c_str(),
-                     std::strerror(errno));
+    if (!options.log_file.empty() && !log.open(options.log_file, &reason)) {
+        std::fprintf(stderr, "tolmar-sim: %s: %s\n", options.log_file.c_str(), reason.c_str());
         return 1;
     }
     std::printf("%s\n", line.device_path().c_str());

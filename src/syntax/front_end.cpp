@@ -3,8 +3,6 @@
 // reaches the listing through the check's output.
 #include "syntax/front_end.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -279,15 +277,10 @@ FileSource::~FileSource() {
 
 bool FileSource::open(const std::string& path) {
     if (owned_ && fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    reason_.clear();
+    fd_ = platform::open_for_reading(path, &reason_);
     owned_ = fd_ >= 0;
-    // A directory opens for reading here but is no file to read.
-    struct stat st {};
-    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) return true;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    owned_ = false;
-    return false;
+    return owned_;
 }
 
 size_t FileSource::read(char* buffer, size_t size) {
@@ -364,7 +357,7 @@ CheckResult check_source(SourceReader& source, Check& check, const ListingWriter
     CheckStatus status = CheckStatus::kChecked;
     if (listing.too_large()) status = CheckStatus::kListingTooLarge;
     if (listing.write_failed()) status = CheckStatus::kListingNotWritten;
-    return {status, check.error_count()};
+    return {status, check.error_count(), {}};
 }
 
 CheckResult check_into_listing(SourceReader& source, Check& check, const std::string& name,
@@ -375,19 +368,24 @@ CheckResult check_into_listing(SourceReader& source, Check& check, const std::st
     // it does not wait for the disk, which keeps a batch check of many
     // files about as fast as copying them.
     platform::AtomicFile file;
-    if (!file.open(name, false)) return {CheckStatus::kListingNotCreated, check.error_count()};
+    if (!file.open(name, false))
+        return {CheckStatus::kListingNotCreated, check.error_count(), file.reason()};
     const ListingWriter writer = [&file](std::string_view block) { return file.write(block); };
     CheckResult result = check_source(source, check, writer, options);
-    if (!file.commit()) result.status = CheckStatus::kListingNotWritten;
+    if (!file.commit()) {
+        result.status = CheckStatus::kListingNotWritten;
+        result.reason = file.reason();
+    }
     return result;
 }
 
 CheckResult check_file_with(const std::string& source, Check& check, const std::string& listing,
                             const CheckOptions& options) {
     FileSource file;
-    if (!file.open(source)) return {CheckStatus::kSourceNotOpened, check.error_count()};
+    if (!file.open(source))
+        return {CheckStatus::kSourceNotOpened, check.error_count(), file.reason()};
     if (!listing.empty() && is_same_file(source, listing))
-        return {CheckStatus::kListingNotCreated, check.error_count()};
+        return {CheckStatus::kListingNotCreated, check.error_count(), kListingIsSourceText};
     return check_into_listing(file, check, listing, options);
 }
 

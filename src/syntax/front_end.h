@@ -41,6 +41,9 @@ constexpr uintmax_t kListingLimit = uintmax_t(64) << 20;
 struct CheckResult {
     CheckStatus status = CheckStatus::kChecked;
     int16_t errors = 0;  // the error count at the end of the check
+    // Why the source or the listing failed, as the system says it ("Is a
+    // directory", "No space left on device"); empty when it does not say.
+    std::string reason;
 };
 
 // The text of a status that is a failure, for " SYNTAX CHECKER ERROR ";
@@ -49,6 +52,9 @@ std::string_view check_status_text(CheckStatus status);
 // "There were %i Syntax Errors(s) that were Detected." with the count.
 std::string error_total_text(int16_t count);
 constexpr std::string_view kNoErrorsText = "No Syntax Error(s) were Detected.";
+// The reason of kListingNotCreated for a listing that would replace its source.
+constexpr const char* kListingIsSourceText =
+    "Is the file being checked, not replaced by its listing";
 
 // What a caller may follow while a file is checked; every member may be empty.
 struct CheckProgress {
@@ -108,13 +114,16 @@ class FileSource : public SourceReader {
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
-    // False when the path is no regular file that can be read.
+    // False, with why in reason(), when the path is no regular file that
+    // can be read; a FIFO or a device is refused without waiting on it.
     bool open(const std::string& path);
+    const std::string& reason() const { return reason_; }
     size_t read(char* buffer, size_t size) override;
 
   private:
     int fd_ = -1;
     bool owned_ = false;
+    std::string reason_;
 };
 
 // Receives the listing's bytes (a line feed as CR LF) in blocks of about

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -119,6 +121,17 @@ TEST_P(ProgramRoundTrip, GoesDownAndComesBackAsTheMenusLeaveIt) {
     download.push_back("--verify");
     const ToolRun verified = xfer(download);
     EXPECT_EQ(verified.exit_code, kCompleted) << verified.err;
+
+    // The program from standard input goes down the same, byte for byte.
+    const size_t before = received().size();
+    const std::string command = std::string("exec '") + TOLMAR_XFER_BINARY + "' --port '" + link() +
+                                "' download -" + (c.clear_memory ? " --clear-memory" : "") + " < " +
+                                c.file;
+    const ToolRun piped = run_tool("/bin/sh", {"-c", command});
+    EXPECT_EQ(piped.exit_code, kCompleted) << piped.err;
+    const std::string downloaded = c.downloaded;
+    EXPECT_TRUE(received_at_least(before + downloaded.size()));
+    EXPECT_EQ(received().substr(before), downloaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProgramRoundTrip, ::testing::ValuesIn(kProgramCases),
@@ -136,6 +149,32 @@ TEST_F(TolmarXfer, VerifyNamesTheFirstLineTheControllerHasOtherwise) {
     EXPECT_NE(run.err.find("tolmar-xfer: MORE.BAS: the controller has a line 2 more"),
               std::string::npos)
         << run.err;
+}
+
+// Files that are no regular files are refused with the reason and left as
+// they are: a program to send, an upload to write, a log. A FIFO without
+// a writer holds nothing up.
+TEST_F(TolmarXfer, FilesThatAreNoRegularFilesAreRefusedWithTheReason) {
+    folder_.write("UP.BAS", "old");
+    start_sim("tx", 2, "TX100/TX400       0");
+    std::filesystem::create_directory(folder_.file("DIR"));
+    ASSERT_EQ(mkfifo(folder_.file("PIPE.BAS").c_str(), 0644), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"download", "DIR"}, "tolmar-xfer: DIR: Is a directory\n"},
+        {{"download", "PIPE.BAS"}, "tolmar-xfer: PIPE.BAS: Is a FIFO, not a regular file\n"},
+        {{"upload", "DIR"}, "tolmar-xfer: DIR: Is a directory\n"},
+        {{"--log", "DIR", "free"}, "tolmar-xfer: DIR: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = xfer(c.args);
+        EXPECT_EQ(run.exit_code, 2) << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.file("DIR")));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder_.file("PIPE.BAS")));
 }
 
 // The 8120/8140 lists 20 lines a portion: the upload follows each
@@ -371,20 +410,23 @@ TEST_F(TolmarXfer, UsageErrorsNameTheirCause) {
         const char* reason;
     };
     const Case cases[] = {
-        {{}, "no command given"},
-        {{"fly"}, "unknown command 'fly'"},
-        {{"--baud=1234", "free"}, "invalid value for --baud: '1234'"},
-        {{"--parity", "mark", "free"}, "invalid value for --parity: 'mark'"},
-        {{"upload"}, "upload needs an argument"},
-        {{"free", "--verify"}, "option '--verify' is not one of free's"},
-        {{"upload", "--next-address", "1234", "X"}, "invalid value for --next-address: '1234'"},
-        {{"send", "A", "B"}, "unexpected argument 'B'"},
+        {{}, "COMMAND: none given"},
+        {{"fly"}, "fly: unknown command"},
+        {{"--baud=1234", "free"}, "--baud: not a baud rate of the line (see --help): '1234'"},
+        {{"--parity", "mark", "free"}, "--parity: not none, even or odd: 'mark'"},
+        {{"--port"}, "--port: needs a value (DEVICE)"},
+        {{"--p", "free"}, "--p: ambiguous option (--port, --parity, --progress)"},
+        {{"upload"}, "upload: needs FILE"},
+        {{"free", "--verify"}, "--verify: not an option of free"},
+        {{"upload", "--next-address", "1234", "X"},
+         "--next-address: not an address of one to three digits: '1234'"},
+        {{"send", "A", "B"}, "B: unexpected argument"},
     };
     for (const Case& c : cases) {
         const ToolRun run = run_tool(TOLMAR_XFER_BINARY, c.args);
         EXPECT_EQ(run.exit_code, 2) << c.reason;
-        EXPECT_TRUE(run.err.starts_with("usage: tolmar-xfer ")) << run.err;
-        EXPECT_NE(run.err.find(std::string("tolmar-xfer: ") + c.reason + "\n"), std::string::npos)
+        EXPECT_TRUE(
+            run.err.starts_with(std::string("tolmar-xfer: ") + c.reason + "\nusage: tolmar-xfer "))
             << run.err;
     }
     // "--" ends the options: the line may start with a dash.

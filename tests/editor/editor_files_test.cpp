@@ -264,12 +264,17 @@ TEST(EditorFiles, TheNewFileQuestionIgnoresQueuedKeys) {
     EXPECT_EQ(editor_load(&editor, "new.txt"), 0);
 }
 
+// A folder, or a FIFO that no program writes (which must not hold the
+// editor up), is there but is no file to read.
 TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOfferedForCreation) {
     EditorBench bench;
     Editor& editor = bench.create();
     std::filesystem::create_directory(bench.folder.file("folder"));
-    EXPECT_EQ(editor_load(&editor, "folder"), -1);  // no key is read
-    EXPECT_EQ(editor_error(), kEditorCannotRead);
+    ASSERT_EQ(mkfifo(bench.folder.file("fifo").c_str(), 0644), 0);
+    for (const char* name : {"folder", "fifo"}) {
+        EXPECT_EQ(editor_load(&editor, name), -1) << name;  // no key is read
+        EXPECT_EQ(editor_error(), kEditorCannotRead) << name;
+    }
 }
 
 }  // namespace

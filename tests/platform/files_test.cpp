@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "support/serial_peer.h"
 #include "support/small_disk.h"
@@ -160,25 +162,36 @@ TEST_F(FilesTest, ReaderStaysAtCtrlZUntilSought) {
 }
 
 // The ways a file is written over: whole in binary, whole in text, and bit
-// by bit through an AtomicFile.
+// by bit through an AtomicFile. Each says why it failed in *reason.
 struct Writer {
     const char* name;
-    std::function<bool(const std::string& path, const std::string& bytes)> write;
+    std::function<bool(const std::string& path, const std::string& bytes, std::string* reason)>
+        write_with_reason;
+    bool write(const std::string& path, const std::string& bytes) const {
+        return write_with_reason(path, bytes, nullptr);
+    }
+    // "written", or why the write failed.
+    std::string outcome(const std::string& path, const std::string& bytes) const {
+        std::string reason;
+        return write_with_reason(path, bytes, &reason) ? "written" : reason;
+    }
 };
 const Writer kWriters[] = {
     {"binary",
-     [](const std::string& path, const std::string& bytes) {
-         return file_write_binary(path, bytes.data(), bytes.size());
+     [](const std::string& path, const std::string& bytes, std::string* reason) {
+         return file_write_binary(path, bytes.data(), bytes.size(), reason);
      }},
-    {"text", [](const std::string& path,
-                const std::string& bytes) { return file_write_text(path, bytes); }},
+    {"text", [](const std::string& path, const std::string& bytes,
+                std::string* reason) { return file_write_text(path, bytes, reason); }},
     {"streamed",
-     [](const std::string& path, const std::string& bytes) {
+     [](const std::string& path, const std::string& bytes, std::string* reason) {
          AtomicFile file;
-         if (!file.open(path)) return false;
-         for (size_t at = 0; at < bytes.size(); at += 1000)
-             if (!file.write(std::string_view(bytes).substr(at, 1000))) return false;
-         return file.commit();
+         bool ok = file.open(path);
+         for (size_t at = 0; ok && at < bytes.size(); at += 1000)
+             ok = file.write(std::string_view(bytes).substr(at, 1000));
+         ok = ok && file.commit();
+         if (!ok && reason) *reason = file.reason();
+         return ok;
      }},
 };
 
@@ -224,22 +237,126 @@ TEST(FilesOnAFullDisk, NoRoomForTheTemporaryLeavesTheOldFile) {
     EXPECT_EQ(disk.listing(), "filler hard.cfg ");
 }
 
-// A device takes the bytes itself and is never replaced by a file, and a
-// device that refuses them is a failure. The device is a pseudo-terminal
-// of the test's own; once its far end has hung up it refuses every write.
-TEST_F(FilesTest, ADeviceIsWrittenDirectlyAndItsFailureReported) {
+// What is there under a name but is no regular file, also through a
+// symbolic link: it is neither read nor written to nor replaced, and the
+// reason says what it is. A FIFO without a writer is refused at once
+// rather than waited on; the device is a pseudo-terminal of the test's own.
+TEST_F(FilesTest, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
+    testing::SerialPeer peer;
+    std::filesystem::create_directory(path("folder"));
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(path("folder").c_str(), path("to-folder").c_str()), 0);
+    ASSERT_EQ(symlink(peer.device_path().c_str(), path("to-device").c_str()), 0);
+    const struct {
+        std::string name;
+        const char* reason;
+        std::filesystem::file_type type;
+    } cases[] = {
+        {path("folder"), "Is a directory", std::filesystem::file_type::directory},
+        {path("to-folder"), "Is a directory", std::filesystem::file_type::symlink},
+        {path("fifo"), "Is a FIFO, not a regular file", std::filesystem::file_type::fifo},
+        {peer.device_path(), "Is a device, not a regular file",
+         std::filesystem::file_type::character},
+        {path("to-device"), "Is a device, not a regular file", std::filesystem::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        EXPECT_EQ(open_for_reading(c.name, &reason), -1);
+        EXPECT_EQ(reason, c.reason);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(file_read_binary(c.name, bytes, &reason));
+        EXPECT_EQ(reason, c.reason);
+        TextReader reader;
+        EXPECT_FALSE(reader.open(c.name));
+        EXPECT_EQ(reader.reason(), c.reason);
+        EXPECT_FALSE(file_exists(c.name));
+        for (const Writer& writer : kWriters)
+            EXPECT_EQ(writer.outcome(c.name, "new"), c.reason) << writer.name;
+        EXPECT_EQ(std::filesystem::symlink_status(c.name).type(), c.type);
+    }
+    EXPECT_EQ(peer.receive(1, 50), "");
+    EXPECT_TRUE(std::filesystem::is_empty(path("folder")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                            std::filesystem::directory_iterator()),
+              4);  // no temporary left beside them
+}
+
+// A name that has become a FIFO or a folder while the new file was being
+// written is still left alone: it is looked at again before the rename.
+TEST_F(FilesTest, ANameThatChangedWhileTheFileWasWrittenIsLeftAlone) {
+    const struct {
+        const char* name;
+        std::function<int(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"fifo", [](const std::string& name) { return mkfifo(name.c_str(), 0644); },
+         "Is a FIFO, not a regular file"},
+        {"folder", [](const std::string& name) { return mkdir(name.c_str(), 0755); },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(c.name, "old");
+        AtomicFile file;
+        ASSERT_TRUE(file.open(path(c.name)));
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file_delete(path(c.name)));
+        ASSERT_EQ(c.make(path(c.name)), 0);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.reason(), c.reason);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(path("fifo")));
+    EXPECT_TRUE(std::filesystem::is_empty(path("folder")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+// A file that is missing or that the user may not read gives the system's
+// reason. The reads run as a user other than the file's owner (the
+// administrator reads every file, so a test run as root reads as nobody).
+TEST_F(FilesTest, AFileThatCannotBeReadGivesTheSystemsReason) {
+    write_bytes("locked", "secret");
+    ASSERT_EQ(chmod(path("locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+    const std::optional<std::string> reasons = testing::in_child([&] {
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) return std::string("root");
+        std::string seen;
+        for (const char* name : {"missing", "missing/folder/file", "locked"}) {
+            std::string reason;
+            std::vector<uint8_t> bytes;
+            TextReader reader;
+            seen += std::string(name) + ": " +
+                    (file_read_binary(path(name), bytes, &reason) ? "read" : reason) + " / " +
+                    (reader.open(path(name)) ? "read" : reader.reason()) + "\n";
+        }
+        return seen;
+    });
+    EXPECT_EQ(reasons,
+              "missing: No such file or directory / No such file or directory\n"
+              "missing/folder/file: No such file or directory / No such file or directory\n"
+              "locked: Permission denied / Permission denied\n");
+}
+
+// A write that finds no room (a file size limit in a child stands in for
+// the full disk) fails with the system's reason; the old file keeps its
+// bytes and its permissions, and no temporary is left.
+TEST_F(FilesTest, AWriteWithoutRoomKeepsTheOldFileAndItsPermissions) {
+    const std::string old_bytes(5000, 'o');
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
-        testing::SerialPeer peer;
-        const std::string device = peer.device_path();
-        EXPECT_TRUE(writer.write(device, "x"));
-        EXPECT_EQ(peer.receive(1, 1000), "x");
-        struct stat st {};
-        ASSERT_EQ(stat(device.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISCHR(st.st_mode));
-        peer.hang_up();
-        EXPECT_FALSE(writer.write(device, std::string(100, 'x')));
-        EXPECT_FALSE(std::filesystem::is_regular_file(device));
+        write_bytes("P.DLD", old_bytes);
+        ASSERT_EQ(chmod(path("P.DLD").c_str(), 0640), 0);
+        const std::optional<std::string> outcome = testing::in_child(
+            [&] { return writer.outcome(path("P.DLD"), std::string(200000, 'n')); }, 4096);
+        EXPECT_EQ(outcome, "File too large");
+        EXPECT_TRUE(bytes_of("P.DLD") == old_bytes);
+        EXPECT_EQ(mode_of(path("P.DLD")), mode_t(0640));
+        EXPECT_EQ(directory_normal_files(folder_.path()), std::vector<std::string>{"P.DLD"});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "profile/profile_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <bit>
 #include <cmath>
@@ -178,7 +177,8 @@ TEST_F(ProfileFilesTest, APointBeyondAnyScreenIsRefusedByItsNumber) {
         const testing::ToolRun png =
             testing::run_tool(TOLMAR_PROFILE_BINARY, {path("FAR.BIN"), "--png", path("FAR.PNG")});
         EXPECT_EQ(png.exit_code, 1);
-        EXPECT_EQ(png.err, path("FAR.BIN") + ": WARNING : Point 2 Lies Outside Any Screen !\n");
+        EXPECT_EQ(png.err, "tolmar-profile: " + path("FAR.BIN") +
+                               ": WARNING : Point 2 Lies Outside Any Screen !\n");
     }
     // The largest coordinate still loads.
     folder.write("EDGE.BIN", profile_image(ProfileParameters{}, {{100, 258}, {32767, -32767}}, 2));
@@ -490,23 +490,17 @@ TEST_F(ProfileFilesTest, AFileThatCannotBeWrittenIsReported) {
               ProfileFault::CannotWrite);
 }
 
-// Runs srec_cat on the file as an Intel HEX input and reports what it said.
+// Runs srec_cat on the file as an Intel HEX input, writing what it read
+// beside it, and reports what it said.
 std::string srecord_reading(const std::string& file) {
-    const std::string command =
-        "srec_cat -disable-sequence-warnings '" + file + "' -Intel -multiple -o /dev/null 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, n);
-        const int status = pclose(pipe);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output += "<failed>";
-    }
-    return output;
+    const testing::ToolRun run = testing::run_tool(
+        testing::on_path("srec_cat"),
+        {"-disable-sequence-warnings", file, "-Intel", "-multiple", "-o", file + ".out"});
+    return run.out + run.err + (run.exit_code == 0 ? "" : "<failed>");
 }
 
 TEST_F(ProfileFilesTest, AnIntelHexReaderVerifiesEveryRecord) {
-    if (std::system("command -v srec_cat >/dev/null 2>&1") != 0)
+    if (testing::on_path("srec_cat").empty())
         GTEST_SKIP() << "srec_cat is not installed (Debian package srecord)";
     ProfileParameters two_way;
     two_way.total_time = 3.0f;

@@ -1,6 +1,7 @@
 // The tolmar-profile command, run as an engineer runs it in a folder of
 // saved profiles: what it writes, prints and exits with.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "profile/profile_files.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
+#include "support/serial_peer.h"
 #include "support/small_disk.h"
 
 namespace tolmar::profile {
@@ -100,10 +102,10 @@ TEST_F(TolmarProfileTest, ARefusedProfileFileGivesTheLoadersMessage) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"BAD.BIN", "BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
-        {"GONE.BIN", "GONE.BIN: File DOES NOT Exist\n"},
+        {"BAD.BIN", "tolmar-profile: BAD.BIN: WARNING : This File is NOT a Tolmar .BIN  File !\n"},
+        {"GONE.BIN", "tolmar-profile: GONE.BIN: No such file or directory\n"},
         // Only the download file is there, so there is nothing to write it from.
-        {"ONLY.BIN", "ONLY.BIN: File DOES NOT Exist\n"},
+        {"ONLY.BIN", "tolmar-profile: ONLY.BIN: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -121,25 +123,84 @@ TEST_F(TolmarProfileTest, AProfileTheControllerCannotTakeIsRefused) {
     ASSERT_EQ(save_profile_file("LONG.BIN", parameters, triangle), ProfileFault::None);
     const testing::ToolRun result = run({"LONG.BIN"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
+    EXPECT_EQ(result.err, "tolmar-profile: LONG.BIN: Total Time Must Be 22.36 Seconds Or Less\n");
     EXPECT_FALSE(std::filesystem::exists("LONG.DLD"));
 }
 
 TEST_F(TolmarProfileTest, AnOutputThatCannotBeWrittenIsReported) {
     const testing::ToolRun result = run({"MOVE.BIN", "-o", "NO/SUCH.DLD"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "NO/SUCH.DLD: Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: NO/SUCH.DLD: No such file or directory\n");
 }
 
-// An output that runs out of room is a failure, and the old file of the
-// name stays as it was.
-TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailure) {
-    folder.write("MOVE.DLD", "old");
-    const testing::ToolRun full =
-        testing::run_tool(TOLMAR_PROFILE_BINARY, {"MOVE.BIN", "-o", "MOVE.DLD"}, 64);
-    EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "MOVE.DLD: Cannot Write That File !\n");
-    EXPECT_EQ(folder.read("MOVE.DLD"), "old");
+// An output that runs out of room (a file size limit stands in for the
+// full disk) is a failure, and the old file of the name stays as it was,
+// the download file and the PNG alike.
+TEST_F(TolmarProfileTest, AnOutputWithoutRoomIsAFailureAndKeepsTheOldFile) {
+    const struct {
+        std::vector<std::string> args;
+        const char* output;
+    } cases[] = {
+        {{"MOVE.BIN", "-o", "MOVE.DLD"}, "MOVE.DLD"},
+        {{"MOVE.BIN", "--png", "MOVE.PNG"}, "MOVE.PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        folder.write(c.output, "old");
+        const testing::ToolRun full = testing::run_tool(TOLMAR_PROFILE_BINARY, c.args, 64);
+        EXPECT_EQ(full.exit_code, 1);
+        EXPECT_EQ(full.err, std::string("tolmar-profile: ") + c.output + ": File too large\n");
+        EXPECT_EQ(folder.read(c.output), "old");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              3);  // MOVE.BIN, MOVE.DLD and MOVE.PNG: no temporary left
+}
+
+// The profile from standard input, with the output named.
+TEST_F(TolmarProfileTest, ReadsTheProfileFromStandardInput) {
+    const std::string command =
+        std::string("exec '") + TOLMAR_PROFILE_BINARY + "' -o OUT.DLD - < MOVE.BIN";
+    const testing::ToolRun result = testing::run_tool("/bin/sh", {"-c", command});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "2930\n");
+    EXPECT_EQ(folder.read("OUT.DLD"), expected_download(640, 350));
+}
+
+// Inputs and outputs that are no regular files are refused at once with the
+// reason and left as they are: a FIFO without a writer holds nothing up,
+// and a folder or a device (a pseudo-terminal of the test's own), or a
+// link to one, is not replaced.
+TEST_F(TolmarProfileTest, WhatIsNoRegularFileIsRefusedWithTheReason) {
+    testing::SerialPeer device;
+    ASSERT_EQ(mkfifo("PIPE.BIN", 0644), 0);
+    std::filesystem::create_directory("DIR.BIN");
+    std::filesystem::create_directory("OUT");
+    std::filesystem::create_symlink(device.device_path(), "TTY.DLD");
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"PIPE.BIN", "-o", "P.DLD"}, "tolmar-profile: PIPE.BIN: Is a FIFO, not a regular file\n"},
+        {{"DIR.BIN", "-o", "D.DLD"}, "tolmar-profile: DIR.BIN: Is a directory\n"},
+        {{"MOVE.BIN", "-o", "OUT"}, "tolmar-profile: OUT: Is a directory\n"},
+        {{"MOVE.BIN", "--png", "OUT"}, "tolmar-profile: OUT: Is a directory\n"},
+        {{"MOVE.BIN", "-o", "TTY.DLD"},
+         "tolmar-profile: TTY.DLD: Is a device, not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const testing::ToolRun result = run(c.args);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("PIPE.BIN"));
+    EXPECT_TRUE(std::filesystem::is_empty("OUT"));
+    EXPECT_TRUE(std::filesystem::is_symlink("TTY.DLD"));
+    EXPECT_EQ(device.receive(1, 50), "");
+    EXPECT_FALSE(std::filesystem::exists("P.DLD"));
+    EXPECT_FALSE(std::filesystem::exists("D.DLD"));
 }
 
 // A disk without room for the new download file: the old one stays byte
@@ -155,7 +216,7 @@ TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
     disk.fill_leaving(4);
     const testing::ToolRun result = run({profile});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, download + ": Cannot Write That File !\n");
+    EXPECT_EQ(result.err, "tolmar-profile: " + download + ": No space left on device\n");
     std::vector<uint8_t> kept;
     ASSERT_TRUE(platform::file_read_binary(download, kept));
     EXPECT_TRUE(std::string(kept.begin(), kept.end()) == old_download);
@@ -165,31 +226,51 @@ TEST_F(TolmarProfileTest, AFullDiskKeepsTheOldDownloadFile) {
 TEST_F(TolmarProfileTest, AScreenTooSmallForThePlotIsRefused) {
     const testing::ToolRun result = run({"MOVE.BIN", "--screen", "141x350"});
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "MOVE.BIN: Screen Too Small For The Profile Graph\n");
+    EXPECT_EQ(result.err, "tolmar-profile: MOVE.BIN: Screen Too Small For The Profile Graph\n");
 }
 
+// What was wrong, then the usage; nothing is written.
 TEST_F(TolmarProfileTest, AWrongCommandLineGivesTheUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"MOVE.BIN", "OTHER.BIN"},
-        {"MOVE.BIN", "-o"},
-        {"-o", "X.DLD"},
-        {"MOVE.BIN", "--screen"},
-        {"MOVE.BIN", "--screen", "640"},
-        {"MOVE.BIN", "--screen", "640x"},
-        {"MOVE.BIN", "--screen", "x350"},
-        {"MOVE.BIN", "--screen", "-640x350"},
-        {"MOVE.BIN", "--screen", "99999x350"},
-        {"MOVE.BIN", "-x"},
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "FILE.BIN: no profile file given"},
+        {{"MOVE.BIN", "OTHER.BIN"}, "OTHER.BIN: a second profile file"},
+        {{"MOVE.BIN", "-o"}, "-o: needs a value (FILE.DLD)"},
+        {{"MOVE.BIN", "--output"}, "--output: needs a value (FILE.DLD)"},
+        {{"-o", "X.DLD"}, "FILE.BIN: no profile file given"},
+        {{"MOVE.BIN", "--screen"}, "--screen: needs a value (WxH)"},
+        {{"MOVE.BIN", "--screen", "640"},
+         "--screen: not a screen size WxH up to 32767x32767: '640'"},
+        {{"MOVE.BIN", "--screen", "640x"},
+         "--screen: not a screen size WxH up to 32767x32767: '640x'"},
+        {{"MOVE.BIN", "--screen=x350"},
+         "--screen: not a screen size WxH up to 32767x32767: 'x350'"},
+        {{"MOVE.BIN", "--screen", "-640x350"},
+         "--screen: not a screen size WxH up to 32767x32767: '-640x350'"},
+        {{"MOVE.BIN", "--screen", "99999x350"},
+         "--screen: not a screen size WxH up to 32767x32767: '99999x350'"},
+        {{"MOVE.BIN", "-o", "A.DLD", "--png", "A.PNG"}, "--png: not with -o"},
+        {{"MOVE.BIN", "-x"}, "-x: unknown option"},
+        {{"MOVE.BIN", "-o", "A.DLD", "--svg", "A.SVG"}, "--svg: not with -o"},
+        {{"MOVE.BIN", "--plot", "speed", "--svg", "A.SVG"},
+         "--plot: velocity or position, not 'speed'"},
+        {{"MOVE.BIN", "--plot", "position"}, "--plot: needs --png or --svg"},
+        {{"-"}, "-: standard input needs -o, --png or --svg"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        const testing::ToolRun result = run(args);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const testing::ToolRun result = run(c.args);
         EXPECT_EQ(result.exit_code, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, kUsage);
+        EXPECT_EQ(result.err, std::string("tolmar-profile: ") + c.error + "\n" + kUsage);
     }
     EXPECT_FALSE(std::filesystem::exists("MOVE.DLD"));
+    // "--" ends the options: a profile file may start with a dash.
+    ASSERT_EQ(save_profile_file("-M.BIN", parameters, triangle), ProfileFault::None);
+    EXPECT_EQ(run({"-o", "M.DLD", "--", "-M.BIN"}).exit_code, 0);
+    EXPECT_EQ(folder.read("M.DLD"), expected_download(640, 350));
 }
 
 TEST_F(TolmarProfileTest, HelpPrintsTheUsageAndTheOptions) {

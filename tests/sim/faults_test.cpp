@@ -286,7 +286,7 @@ TEST(SimulatorFaultsVanish, ClosesTheLineAfterItsCount) {
 struct RefusedCase {
     const char* name;
     std::vector<std::string> args;
-    const char* message;  // the last line on standard error
+    const char* message;  // the first line on standard error, before the usage
     friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -300,10 +300,9 @@ TEST_P(SimulatorFaultsRefused, AsAUsageError) {
     const ToolRun run = run_tool(TOLMAR_SIM_BINARY, args);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("usage: tolmar-sim"), std::string::npos) << run.err;
-    const std::string last = "tolmar-sim: " + std::string(GetParam().message) + "\n";
-    ASSERT_GE(run.err.size(), last.size()) << run.err;
-    EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+    EXPECT_TRUE(run.err.starts_with("tolmar-sim: " + std::string(GetParam().message) +
+                                    "\nusage: tolmar-sim "))
+        << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 
 #include "profile/profile_files.h"
 #include "support/pty_harness.h"
+#include "support/run_tool.h"
 #include "support/scratch_folder.h"
 #include "support/simulated_controller.h"
 
@@ -366,6 +367,32 @@ TEST(SimulatorLog, HoldsOneLinePerRunWithTimeDirectionAndBytes) {
     EXPECT_NE(first.find(" recv 2F 31 0D |/1.|"), std::string::npos) << first;
     EXPECT_NE(second.find(" sent 2F 31 0D 0A |/1..|"), std::string::npos) << second;
     EXPECT_EQ(rest, "");
+}
+
+// A log or hard.cfg named by what is no regular file is refused with the
+// reason, and left as it is; a FIFO without a reader holds nothing up.
+TEST(SimulatorFiles, WhatIsNoRegularFileIsRefusedWithTheReason) {
+    ScratchFolder folder(ScratchFolder::kEmpty);
+    folder.enter();
+    std::filesystem::create_directory("DIR");
+    ASSERT_EQ(mkfifo("FIFO", 0644), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--kind", "tx", "--log", "DIR"}, "tolmar-sim: DIR: Is a directory\n"},
+        {{"--kind", "tx", "--log", "FIFO"}, "tolmar-sim: FIFO: Is a FIFO, not a regular file\n"},
+        {{"--kind-of", "DIR"}, "tolmar-sim: DIR: Is a directory\n"},
+        {{"--kind-of", "FIFO"}, "tolmar-sim: FIFO: Is a FIFO, not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = run_tool(TOLMAR_SIM_BINARY, c.args);
+        EXPECT_EQ(run.exit_code, 1) << c.err;
+        EXPECT_EQ(run.out, "") << c.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("DIR"));
+    EXPECT_TRUE(std::filesystem::is_fifo("FIFO"));
 }
 
 // Without hard.cfg one is written for the TX100/TX400, as Select Hardware

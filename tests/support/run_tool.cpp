@@ -1,14 +1,18 @@
-// The tool runner: the child writes its standard output and error into two
-// temporary files, read back once it has ended.
+// The tool runner: the child's standard output and error come through two
+// pipes, read while it runs, so that a file size limit on the child limits
+// only the files it writes itself.
 #include "support/run_tool.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -17,21 +21,47 @@ namespace tolmar::testing {
 
 namespace {
 
-// A temporary file that goes when the object goes.
-struct CaptureFile {
-    std::string path = "/tmp/tolmar-tool-XXXXXX";
-    int fd = mkstemp(path.data());
-    ~CaptureFile() {
-        if (fd >= 0) close(fd);
-        unlink(path.c_str());
+enum class Read { kSome, kNone, kEnd };
+
+// One read of what is waiting in the pipe into the text.
+Read read_some(int fd, std::string& text) {
+    char block[4096];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return Read::kNone;
+        if (n <= 0) return Read::kEnd;
+        text.append(block, size_t(n));
+        return Read::kSome;
     }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+}
+
+// Reads both pipes until they end or the child has ended (a process it
+// left behind may hold them open); what the child wrote before it ended
+// is read all the same.
+void collect(int out, int err, int ended, ToolRun& result) {
+    int pipes[2] = {out, err};
+    std::string* texts[2] = {&result.out, &result.err};
+    while (pipes[0] >= 0 || pipes[1] >= 0) {
+        pollfd watched[3] = {{pipes[0], POLLIN, 0}, {pipes[1], POLLIN, 0}, {ended, POLLIN, 0}};
+        if (poll(watched, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        const bool child_ended = watched[2].revents != 0;
+        for (int i = 0; i < 2; ++i) {
+            if (pipes[i] < 0) continue;
+            if (child_ended) {
+                fcntl(pipes[i], F_SETFL, O_NONBLOCK);
+                while (read_some(pipes[i], *texts[i]) == Read::kSome) {
+                }
+                pipes[i] = -1;
+            } else if (watched[i].revents != 0 && read_some(pipes[i], *texts[i]) == Read::kEnd) {
+                pipes[i] = -1;
+            }
+        }
     }
-};
+}
 
 }  // namespace
 
@@ -43,11 +73,15 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    CaptureFile out, err;
     ToolRun result;
-    if (out.fd < 0 || err.fd < 0) return result;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
     const pid_t pid = fork();
-    if (pid < 0) return result;
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec. Past the limit
         // a write fails with EFBIG instead of ending the program.
@@ -56,16 +90,25 @@ ToolRun run_tool(const std::string& program, const std::vector<std::string>& arg
             setrlimit(RLIMIT_FSIZE, &limit);
             signal(SIGXFSZ, SIG_IGN);
         }
-        dup2(out.fd, 1);
-        dup2(err.fd, 2);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
         execve(argv[0], argv.data(), environ);
         _exit(127);
     }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 127)
-        result.exit_code = WEXITSTATUS(status);
-    result.out = out.contents();
-    result.err = err.contents();
+    close(out[1]);
+    close(err[1]);
+    if (pid > 0) {
+        // Readable once the child has ended (-1, and so never, without the call).
+        const int ended = int(syscall(SYS_pidfd_open, pid, 0));
+        collect(out[0], err[0], ended, result);
+        if (ended >= 0) close(ended);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 127) result.exit_code = WEXITSTATUS(status);
+    }
+    close(out[0]);
+    close(err[0]);
     return result;
 }
 

@@ -18,7 +18,8 @@ struct ToolRun {
 
 // Starts the program with the arguments, waits for it to end, and returns
 // its exit code and its standard output and error. With a file size limit
-// the program's files cannot grow past it, as on a disk that is full there.
+// the files the program writes cannot grow past it, as on a disk that is
+// full there; what it prints is read through pipes, which no limit touches.
 ToolRun run_tool(const std::string& program, const std::vector<std::string>& args,
                  std::optional<rlim_t> file_size_limit = std::nullopt);
 

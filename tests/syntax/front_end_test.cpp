@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "syntax/basic/basic_checker.h"
 #include "syntax/zemo/zemo_checker.h"
@@ -166,7 +168,9 @@ TEST_F(FrontEndTest, FilesThatCannotBeOpenedAreReturnedBeforeTheCheckStarts) {
 
     folder.write("PROG.TXT", "K\n");
     std::filesystem::create_directory(folder.file("PROG.LST"));
-    EXPECT_EQ(check_file_with("PROG.TXT", check, progress).status, CheckStatus::kListingNotCreated);
+    const CheckResult result = check_file_with("PROG.TXT", check, progress);
+    EXPECT_EQ(result.status, CheckStatus::kListingNotCreated);
+    EXPECT_EQ(result.reason, "Is a directory");
     EXPECT_FALSE(started);
 }
 
@@ -176,13 +180,21 @@ TEST_F(FrontEndTest, ASourceIsNeverReplacedByItsOwnListing) {
     EXPECT_EQ(folder.read("PROG.LST"), "K\n");
 }
 
+// A listing that finds no room (a file size limit in a child stands in for
+// the full disk) is returned with the system's reason; the old listing
+// stays as it was.
 TEST_F(FrontEndTest, AListingThatCannotBeWrittenIsReturned) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::filesystem::create_symlink("/dev/full", folder.file("PROG.LST"));
+    folder.write("PROG.LST", "old");
     folder.write("PROG.TXT", "C1\n");
-    const CheckResult result = check_file_with("PROG.TXT", check);
-    EXPECT_EQ(result.status, CheckStatus::kListingNotWritten);
-    EXPECT_EQ(result.errors, 0);
+    const std::optional<std::string> seen = testing::in_child(
+        [this] {
+            const CheckResult result = check_file_with("PROG.TXT", check);
+            return std::to_string(int(result.status)) + " " + std::to_string(result.errors) + " " +
+                   result.reason;
+        },
+        16);
+    EXPECT_EQ(seen, std::to_string(int(CheckStatus::kListingNotWritten)) + " 0 File too large");
+    EXPECT_EQ(folder.read("PROG.LST"), "old");
 }
 
 TEST(ErrorCount, StaysAtItsLargestValue) {

@@ -201,7 +201,7 @@ TEST_F(TolmarCheckOutput, WritesListingsIntoTheListingFolderOrNone) {
 
     const ToolRun missing = run({"--hardware", "3", "--listing-dir", "nowhere", "A.PRG"});
     EXPECT_EQ(missing.exit_code, 2);
-    EXPECT_EQ(missing.err, "tolmar-check: nowhere: no such folder\n");
+    EXPECT_EQ(missing.err, "tolmar-check: nowhere: No such file or directory\n");
 }
 
 TEST_F(TolmarCheckOutput, RefusesInputsThatWouldShareAListingBeforeCheckingAny) {

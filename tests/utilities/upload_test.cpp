@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/pty_harness.h"
 #include "utilities/utility_test.h"
 
@@ -244,15 +247,25 @@ TEST_F(UploadTest, NoHardwareAndCode4AreRefused) {
     }
 }
 
-TEST_F(UploadTest, AFullDiskIsSaidAndThePartialFileIsNotShortened) {
-    ASSERT_EQ(symlink("/dev/full", folder.file("UP.BAS").c_str()), 0);
-    start(hardware::kCodeTxVavuvo,
-          [](const std::string& line) { return listing(line, "list", "10 END \r\nOK\r\n"); });
-    pick("UP.BAS");
-    enter_when_shown("Error while writing to disk file.");
-    EXPECT_EQ(upload_program(), 256);
-    EXPECT_EQ(h.keys_left(), 0u);
-    EXPECT_FALSE(Headless::shows("Upload completed"));
+// The disk is full where the upload goes: a file size limit in a child
+// stands in for it (the whole upload runs there, its controller too, the
+// limit set once hard.cfg is written), and the child hands back what it
+// saw. The old file of the name stays whole.
+TEST_F(UploadTest, AFullDiskIsSaidAndTheOldFileKept) {
+    folder.write("UP.BAS", "10 OLD \r\n");
+    const std::optional<std::string> seen = testing::in_child([this] {
+        start(hardware::kCodeTxVavuvo,
+              [](const std::string& line) { return listing(line, "list", "10 END \r\nOK\r\n"); });
+        if (!testing::limit_file_size(0)) return std::string("no limit");
+        pick("UP.BAS");
+        h.keys({'y'});  // to replace the file there
+        enter_when_shown("Error while writing to disk file.");
+        const int result = upload_program();
+        return std::to_string(result) + ", keys left " + std::to_string(h.keys_left()) +
+               (Headless::shows("Upload completed") ? ", completed" : "");
+    });
+    EXPECT_EQ(seen, "256, keys left 0");
+    EXPECT_EQ(folder.read("UP.BAS"), "10 OLD \r\n");
 }
 
 TEST_F(UploadTest, EscThenYAbortsAndInterrupts) {

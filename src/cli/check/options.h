@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/command_line.h"
+
 namespace tolmar::check {
 
 enum class Format { kSummary, kGcc, kJson };
@@ -20,17 +22,11 @@ struct Options {
     std::vector<std::string> files;
 };
 
-// What the command line asks: a check, help, the version, or a usage error
-// (its subject and reason, without the program's name).
-struct Parsed {
-    enum class Kind { kRun, kHelp, kVersion, kUsage } kind = Kind::kRun;
-    Options options;
-    std::string subject;
-    std::string error;
-};
-Parsed parse_command_line(int argc, char** argv);
+extern const cli::Program kProgram;
 
-extern const char* const kUsage;
-extern const char* const kHelp;
+// The options of the command line, or nothing when it asked for help or
+// the version (answered) or was refused (said, with the usage); the exit
+// status is then in *status.
+std::optional<Options> parse_command_line(int argc, char** argv, int& status);
 
 }  // namespace tolmar::check

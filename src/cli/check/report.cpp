@@ -6,14 +6,15 @@
 namespace tolmar::check {
 namespace {
 
-// One line per file: its name, a colon, a blank and the closing message.
+// One line per file checked: its name, a colon, a blank and the closing message.
 class SummaryReport : public Report {
   public:
     explicit SummaryReport(std::FILE* out) : out_(out) {}
     void file_begins(const std::string& name, const std::string&) override { name_ = name; }
     void diagnostic(const syntax::Diagnostic&) override {}
-    void file_ends(const syntax::CheckResult&, const std::string& summary) override {
-        std::fprintf(out_, "%s: %s\n", name_.c_str(), summary.c_str());
+    void file_ends(const syntax::CheckResult& result, const std::string& summary) override {
+        if (result.status == syntax::CheckStatus::kChecked)
+            std::fprintf(out_, "%s: %s\n", name_.c_str(), summary.c_str());
     }
     bool finish() override { return std::fflush(out_) == 0 && !std::ferror(out_); }
 
@@ -26,7 +27,7 @@ class SummaryReport : public Report {
 // at the same place, as gcc writes them and editors read them.
 class GccReport : public Report {
   public:
-    GccReport(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    explicit GccReport(std::FILE* out) : out_(out) {}
     void file_begins(const std::string& name, const std::string&) override { name_ = name; }
     void diagnostic(const syntax::Diagnostic& d) override {
         std::fprintf(out_, "%s:%u:%u: %s: %s", name_.c_str(), unsigned(d.line), unsigned(d.column),
@@ -37,15 +38,11 @@ class GccReport : public Report {
             std::fprintf(out_, "%s:%u:%u: note: %s\n", name_.c_str(), unsigned(d.line),
                          unsigned(d.column), note.c_str());
     }
-    void file_ends(const syntax::CheckResult& result, const std::string& summary) override {
-        if (result.status != syntax::CheckStatus::kChecked)
-            std::fprintf(err_, "tolmar-check: %s: %s\n", name_.c_str(), summary.c_str());
-    }
+    void file_ends(const syntax::CheckResult&, const std::string&) override {}
     bool finish() override { return std::fflush(out_) == 0 && !std::ferror(out_); }
 
   private:
     std::FILE* out_;
-    std::FILE* err_;
     std::string name_;
 };
 
@@ -133,10 +130,10 @@ const char* severity_name(syntax::Severity severity) {
     return "error";
 }
 
-std::unique_ptr<Report> make_report(Format format, std::FILE* out, std::FILE* err) {
+std::unique_ptr<Report> make_report(Format format, std::FILE* out) {
     switch (format) {
         case Format::kGcc:
-            return std::make_unique<GccReport>(out, err);
+            return std::make_unique<GccReport>(out);
         case Format::kJson:
             return std::make_unique<JsonReport>(out);
         case Format::kSummary:

@@ -1,7 +1,10 @@
 // What tolmar-check prints of each file it checks, in the format asked:
 // one summary line, a line per finding as gcc writes its diagnostics, or one
 // JSON document for all files. Findings are printed as they come, so that
-// the output of a large program needs no memory for its findings.
+// the output of a large program needs no memory for its findings. A file
+// that could not be checked or listed has no summary line; the JSON
+// document holds it with its status. (Its message, on the standard error,
+// is the program's.)
 #pragma once
 
 #include <cstdio>
@@ -25,9 +28,8 @@ class Report {
     virtual bool finish() = 0;
 };
 
-// A report written to out (the standard output); failures of a file that
-// the format has no place for go to err (the standard error).
-std::unique_ptr<Report> make_report(Format format, std::FILE* out, std::FILE* err);
+// A report written to out (the standard output).
+std::unique_ptr<Report> make_report(Format format, std::FILE* out);
 
 // "error", "warning" or "note".
 const char* severity_name(syntax::Severity severity);

@@ -1,8 +1,7 @@
-// Option parsing with getopt_long: first the options before the command
-// (parsing stops at the command's name), then the command's own.
+// The options of tolmar-xfer, read with the shared module: first the
+// options before the command (reading stops at the command's name), then
+// the command's own, anywhere among its arguments.
 #include "cli/xfer/options.h"
-
-#include <getopt.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,13 +14,14 @@
 #include "platform/files.h"
 
 namespace tolmar::xfer {
+namespace {
 
-const char* const kUsage =
+constexpr const char* kUsage =
     "usage: tolmar-xfer [--port DEVICE] [--hardware N] [--baud B] [--parity P]\n"
     "                   [--data-bits 7|8] [--stop-bits 1|2] [--log FILE] [--quiet]\n"
     "                   [--progress] [--json] COMMAND [ARGUMENTS]\n";
 
-const char* const kHelp =
+constexpr const char* kHelp =
     "usage: tolmar-xfer [OPTION]... COMMAND [ARGUMENTS]\n"
     "Talks to an ORVANTEK controller over its serial line, as the toolkit's\n"
     "controller utilities do, without a screen.\n"
@@ -30,6 +30,7 @@ const char* const kHelp =
     "  download FILE [--clear-memory] [--verify]\n"
     "                       send a program (code 3: checked first, nothing sent\n"
     "                       on errors); --verify uploads it back and compares\n"
+    "                       (FILE - here and below reads standard input)\n"
     "  upload FILE [--next-address NNN]\n"
     "                       list the controller's program into FILE (- for\n"
     "                       standard output)\n"
@@ -52,43 +53,43 @@ const char* const kHelp =
     "  --data-bits N        7 or 8\n"
     "  --stop-bits N        1 or 2\n"
     "  --log FILE           write every byte of the line to FILE\n"
-    "  --quiet              no progress bar\n"
+    "  -q, --quiet          no progress bar\n"
     "  --progress           a progress bar also when standard error is no terminal\n"
     "  --json               print the result as one JSON object\n"
     "  -h, --help           print this text and exit\n"
     "  -V, --version        print the version and exit\n"
+    "A value follows its option after = or as the next argument; -- ends the\n"
+    "options (a LINE may then start with a dash).\n"
     "\n"
     "Exit status: 0 completed; 1 refused by the controller, by the check or by\n"
     "the hardware code; 2 usage or file error; 3 line error or silent\n"
     "controller; 130 interrupted.\n";
 
-namespace {
-
 struct CommandName {
     const char* name;
     Command command;
-    bool takes_argument;
+    const char* argument;  // what it takes, FILE or LINE; nullptr: none
 };
 constexpr CommandName kCommands[] = {
-    {"download", Command::kDownload, true},
-    {"upload", Command::kUpload, true},
-    {"params-save", Command::kParamsSave, true},
-    {"params-restore", Command::kParamsRestore, true},
-    {"profile-download", Command::kProfileDownload, true},
-    {"profile-size", Command::kProfileSize, false},
-    {"free", Command::kFree, false},
-    {"send", Command::kSend, true},
+    {"download", Command::kDownload, "FILE"},
+    {"upload", Command::kUpload, "FILE"},
+    {"params-save", Command::kParamsSave, "FILE"},
+    {"params-restore", Command::kParamsRestore, "FILE"},
+    {"profile-download", Command::kProfileDownload, "FILE"},
+    {"profile-size", Command::kProfileSize, nullptr},
+    {"free", Command::kFree, nullptr},
+    {"send", Command::kSend, "LINE"},
 };
 
-enum Option {
-    kPort = 1000,
+enum Id {
+    kQuiet = 'q',
+    kPort = cli::kLongOnly,
     kHardware,
     kBaud,
     kParity,
     kDataBits,
     kStopBits,
     kLog,
-    kQuiet,
     kJson,
     kProgress,
     kClearMemory,
@@ -96,29 +97,23 @@ enum Option {
     kNextAddress,
 };
 
-const option kGlobalOptions[] = {
-    {"port", required_argument, nullptr, kPort},
-    {"hardware", required_argument, nullptr, kHardware},
-    {"baud", required_argument, nullptr, kBaud},
-    {"parity", required_argument, nullptr, kParity},
-    {"data-bits", required_argument, nullptr, kDataBits},
-    {"stop-bits", required_argument, nullptr, kStopBits},
-    {"log", required_argument, nullptr, kLog},
-    {"quiet", no_argument, nullptr, kQuiet},
-    {"json", no_argument, nullptr, kJson},
-    {"progress", no_argument, nullptr, kProgress},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+constexpr cli::Option kGlobalOptions[] = {
+    {kPort, "port", "DEVICE"},
+    {kHardware, "hardware", "N"},
+    {kBaud, "baud", "B"},
+    {kParity, "parity", "none|even|odd"},
+    {kDataBits, "data-bits", "7|8"},
+    {kStopBits, "stop-bits", "1|2"},
+    {kLog, "log", "FILE"},
+    {kQuiet, "quiet", nullptr},
+    {kJson, "json", nullptr},
+    {kProgress, "progress", nullptr},
 };
 
-const option kCommandOptions[] = {
-    {"clear-memory", no_argument, nullptr, kClearMemory},
-    {"verify", no_argument, nullptr, kVerify},
-    {"next-address", required_argument, nullptr, kNextAddress},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+constexpr cli::Option kCommandOptions[] = {
+    {kClearMemory, "clear-memory", nullptr},
+    {kVerify, "verify", nullptr},
+    {kNextAddress, "next-address", "NNN"},
 };
 
 std::optional<int> number(std::string_view text) {
@@ -136,8 +131,9 @@ std::optional<int> one_of(std::string_view text, std::initializer_list<int> allo
     return value;
 }
 
-std::string invalid(const char* option, const char* value) {
-    return std::string("invalid value for --") + option + ": '" + value + "'";
+// The reason a value is refused: what it is not, and the value.
+std::string not_a(const char* what, const char* value) {
+    return std::string("not ") + what + ": '" + value + "'";
 }
 
 // One option before the command; an error message, or empty.
@@ -148,13 +144,13 @@ std::string take_global(int id, const char* value, Options& o) {
             return "";
         case kHardware:
             if (!(o.hardware = one_of(value, {0, 1, 2, 3, 4, 5})))
-                return invalid("hardware", value);
+                return not_a("a hardware code 0 to 5", value);
             return "";
         case kBaud: {
             const std::optional<int> baud = number(value);
             if (!baud || std::find(std::begin(platform::kLineRates), std::end(platform::kLineRates),
                                    *baud) == std::end(platform::kLineRates))
-                return invalid("baud", value);
+                return not_a("a baud rate of the line (see --help)", value);
             o.baud = baud;
             return "";
         }
@@ -168,14 +164,14 @@ std::string take_global(int id, const char* value, Options& o) {
             else if (text == "odd")
                 o.parity = Parity::kOdd;
             else
-                return invalid("parity", value);
+                return not_a("none, even or odd", value);
             return "";
         }
         case kDataBits:
-            if (!(o.data_bits = one_of(value, {7, 8}))) return invalid("data-bits", value);
+            if (!(o.data_bits = one_of(value, {7, 8}))) return not_a("7 or 8", value);
             return "";
         case kStopBits:
-            if (!(o.stop_bits = one_of(value, {1, 2}))) return invalid("stop-bits", value);
+            if (!(o.stop_bits = one_of(value, {1, 2}))) return not_a("1 or 2", value);
             return "";
         case kLog:
             o.log_file = value;
@@ -201,66 +197,60 @@ std::optional<std::string> address(std::string_view text) {
     return std::string(3 - text.size(), '0') + std::string(text);
 }
 
-// The option getopt_long refused (':' when its value is missing), as the
-// command line spelled it.
-std::string refused(char** argv, int index, int id) {
-    const std::string argument = index > 0 ? argv[index - 1] : "";
-    return id == ':' ? "option '" + argument + "' needs a value"
-                     : "unknown option '" + argument + "'";
+// One option of the command; an error message, or empty.
+std::string take_command_option(int id, const char* value, Options& o) {
+    const bool allowed = (id == kNextAddress && o.command == Command::kUpload) ||
+                         ((id == kClearMemory || id == kVerify) && o.command == Command::kDownload);
+    if (!allowed) return "not an option of " + o.command_name;
+    if (id == kClearMemory) o.clear_memory = true;
+    if (id == kVerify) o.verify = true;
+    if (id == kNextAddress && !(o.next_address = address(value)))
+        return not_a("an address of one to three digits", value);
+    return "";
 }
 
 }  // namespace
 
-Parsed parse_command_line(int argc, char** argv) {
-    Parsed parsed;
-    Options& o = parsed.options;
-    const auto usage = [&](std::string error) {
-        parsed.kind = Parsed::Kind::kUsage;
-        parsed.error = std::move(error);
-        return parsed;
-    };
-    opterr = 0;
-    optind = 0;
-    for (int id; (id = getopt_long(argc, argv, "+:hV", kGlobalOptions, nullptr)) != -1;) {
-        if (id == 'h') return parsed.kind = Parsed::Kind::kHelp, parsed;
-        if (id == 'V') return parsed.kind = Parsed::Kind::kVersion, parsed;
-        if (id == '?' || id == ':') return usage(refused(argv, optind, id));
-        if (std::string error = take_global(id, optarg, o); !error.empty()) return usage(error);
-    }
-    if (optind >= argc) return usage("no command given");
-    const int command_at = optind;
-    o.command_name = argv[command_at];
+const cli::Program kProgram = {"tolmar-xfer", kUsage, kHelp};
+
+std::optional<Options> parse_command_line(int argc, char** argv, int& status) {
+    Options o;
+    const cli::CommandLine global = cli::read_command_line(
+        kProgram, kGlobalOptions, argc, argv,
+        [&o](int id, const char* value) { return take_global(id, value, o); }, true);
+    status = global.exit_status();
+    if (global.outcome != cli::CommandLine::Outcome::kRun) return std::nullopt;
+    status = cli::kUsageStatus;
+    if (global.operands.empty())
+        return cli::usage_error(kProgram, "COMMAND", "none given"), std::nullopt;
+    o.command_name = global.operands[0];
     const CommandName* command = nullptr;
     for (const CommandName& c : kCommands)
         if (o.command_name == c.name) command = &c;
-    if (!command) return usage("unknown command '" + o.command_name + "'");
+    if (!command)
+        return cli::usage_error(kProgram, o.command_name, "unknown command"), std::nullopt;
     o.command = command->command;
 
-    // The command's own options, anywhere among its arguments.
-    const int sub_argc = argc - command_at;
-    char** sub_argv = argv + command_at;
-    optind = 0;
-    for (int id; (id = getopt_long(sub_argc, sub_argv, ":hV", kCommandOptions, nullptr)) != -1;) {
-        if (id == 'h') return parsed.kind = Parsed::Kind::kHelp, parsed;
-        if (id == 'V') return parsed.kind = Parsed::Kind::kVersion, parsed;
-        if (id == '?' || id == ':') return usage(refused(sub_argv, optind, id));
-        const bool allowed =
-            (id == kNextAddress && o.command == Command::kUpload) ||
-            ((id == kClearMemory || id == kVerify) && o.command == Command::kDownload);
-        if (!allowed)
-            return usage("option '" + std::string(sub_argv[optind - 1]) + "' is not one of " +
-                         o.command_name + "'s");
-        if (id == kClearMemory) o.clear_memory = true;
-        if (id == kVerify) o.verify = true;
-        if (id == kNextAddress && !(o.next_address = address(optarg)))
-            return usage(invalid("next-address", optarg));
-    }
-    const std::vector<std::string> arguments(sub_argv + optind, sub_argv + sub_argc);
-    const size_t wanted = command->takes_argument ? 1 : 0;
-    if (arguments.size() < wanted) return usage(o.command_name + " needs an argument");
-    if (arguments.size() > wanted) return usage("unexpected argument '" + arguments[wanted] + "'");
+    // The command's own options, anywhere among its arguments; its name
+    // stands where a program's name would.
+    const int command_at = argc - int(global.operands.size());
+    const cli::CommandLine own = cli::read_command_line(
+        kProgram, kCommandOptions, argc - command_at, argv + command_at,
+        [&o](int id, const char* value) { return take_command_option(id, value, o); });
+    status = own.exit_status();
+    if (own.outcome != cli::CommandLine::Outcome::kRun) return std::nullopt;
+    status = cli::kUsageStatus;
+    const std::vector<std::string>& arguments = own.operands;
+    const size_t wanted = command->argument ? 1 : 0;
+    if (arguments.size() < wanted)
+        return cli::usage_error(kProgram, o.command_name,
+                                std::string("needs ") + command->argument),
+               std::nullopt;
+    if (arguments.size() > wanted)
+        return cli::usage_error(kProgram, arguments[wanted], "unexpected argument"), std::nullopt;
     if (wanted) o.argument = arguments[0];
-    return parsed;
+    status = 0;
+    return o;
 }
 
 Setup resolve_setup(const Options& options) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/command_line.h"
 #include "platform/serial_device.h"
 
 namespace tolmar::xfer {
@@ -43,17 +44,12 @@ struct Options {
     std::optional<std::string> next_address;  // upload: the first NEXT ADDRESS answer
 };
 
-// What the command line asks: options, help, the version, or a usage error
-// (its message, without the program's name).
-struct Parsed {
-    enum class Kind { kRun, kHelp, kVersion, kUsage } kind = Kind::kRun;
-    Options options;
-    std::string error;
-};
-Parsed parse_command_line(int argc, char** argv);
+extern const cli::Program kProgram;
 
-extern const char* const kUsage;
-extern const char* const kHelp;
+// The options of the command line, or nothing when it asked for help or
+// the version (answered) or was refused (said, with the usage); the exit
+// status is then in *status.
+std::optional<Options> parse_command_line(int argc, char** argv, int& status);
 
 // The device, the line settings and the hardware code a run uses: the
 // options over "port.cfg" and "hard.cfg" of the current directory (their

@@ -6,9 +6,12 @@
 // Sequences (combined characters) are skipped.
 #include "platform/graphics/console_font.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace tolmar::graphics {
 namespace {
@@ -21,10 +24,17 @@ constexpr uint32_t kPsf2HasTable = 0x01;
 // Larger than any console font; a file beyond it is not one.
 constexpr size_t kLargestFontFile = 4 << 20;
 
-// The whole file, through zlib so that a compressed font reads as a plain one.
+// The whole file, through zlib so that a compressed font reads as a plain
+// one. Only a regular file is read: a FIFO of the font's name does not stop
+// the program.
 std::optional<std::vector<uint8_t>> read_maybe_compressed(const std::string& path) {
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+    const int fd = platform::open_for_reading(path);
+    if (fd < 0) return std::nullopt;
+    gzFile file = gzdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
     uint8_t chunk[8192];
     int count = 0;

@@ -151,15 +151,5 @@ TEST_F(GraphFigureTest, ThePositionPngAndSvgDrawTheSameCurve) {
     EXPECT_EQ(count_of(svg, "stroke-dasharray"), figure.low < 0.0f ? 1u : 0u);
 }
 
-TEST_F(GraphFigureTest, APlotNeedsAPictureAndOneOfTwoKinds) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"P.BIN", "--plot", "speed", "--svg", "P.SVG"},
-          {"P.BIN", "--plot", "position"},
-          {"P.BIN", "-o", "P.DLD", "--svg", "P.SVG"}}) {
-        const testing::ToolRun run = testing::run_tool(TOLMAR_PROFILE_BINARY, args);
-        EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(args);
-    }
-}
-
 }  // namespace
 }  // namespace tolmar::profile

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/child_process.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
 
@@ -110,18 +112,34 @@ TEST_F(SyntaxScreenTest, ASourceIsNeverReplacedByItsOwnListing) {
     EXPECT_EQ(folder.read("PROG.LST"), "K\n");
 }
 
+// The disk is full where the listing goes: a file size limit in a child
+// stands in for it, and the child hands back the rows it saw.
 TEST_F(SyntaxScreenTest, AListingThatCannotBeWrittenIsSaidAfterTheSummary) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    std::filesystem::create_symlink("/dev/full", folder.file("PROG.LST"));
     folder.write("PROG.TXT", "C1\n");
-    h.check([] { EXPECT_EQ(row_showing("No Syntax Error(s) were Detected."), 10); });
-    h.keys({kKeyEnter});
-    h.check([] {
-        EXPECT_EQ(row_showing(" SYNTAX CHECKER ERROR "), 8);
-        EXPECT_EQ(row_showing("Could NOT write output (List) File."), 10);
-    });
-    h.keys({kKeyEnter});
-    EXPECT_EQ(check("PROG.TXT").status, CheckStatus::kListingNotWritten);
+    const std::optional<std::string> seen = testing::in_child(
+        [this] {
+            std::string rows;
+            const auto row_of = [&rows](const char* text) {
+                rows += std::string(text) + " " + std::to_string(row_showing(text)) + "\n";
+            };
+            h.check([&] { row_of("No Syntax Error(s) were Detected."); });
+            h.keys({kKeyEnter});
+            h.check([&] {
+                row_of(" SYNTAX CHECKER ERROR ");
+                row_of("Could NOT write output (List) File.");
+            });
+            h.keys({kKeyEnter});
+            const CheckStatus status = check("PROG.TXT").status;
+            return rows + "status " + std::to_string(int(status)) + ", keys left " +
+                   std::to_string(h.keys_left());
+        },
+        16);
+    EXPECT_EQ(seen,
+              "No Syntax Error(s) were Detected. 10\n"
+              " SYNTAX CHECKER ERROR  8\n"
+              "Could NOT write output (List) File. 10\n"
+              "status " +
+                  std::to_string(int(CheckStatus::kListingNotWritten)) + ", keys left 0");
 }
 
 TEST_F(SyntaxScreenTest, AListingThatGrowsTooLargeIsAnErrorOverTheCheckingWindow) {
