@@ -48,7 +48,6 @@ void start_up(int argc, const char* executable_path) {
     const char* no_color = std::getenv("NO_COLOR");
     if (argc > 1 || (no_color && *no_color)) kit::colour_sets_use_monochrome();
     kit::set_beep_enabled(false);
-    detect_screen_segment();
     // The interrupt key is read as key 3 by the terminal layer, never as a signal.
     std::string text_path, index_path;
     if (!locate_help_files(executable_path, text_path, index_path) ||
