@@ -20,6 +20,7 @@
 #include "shell/help_files.h"
 #include "shell/help_viewer.h"
 #include "shell/screen_ops.h"
+#include "toolkit_version.h"
 
 namespace tolmar::app {
 
@@ -27,12 +28,16 @@ using namespace shell;
 
 namespace {
 
-constexpr char kMainTitle[] = " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ";
+// The main window's title carries the project's version.
+std::string main_title() {
+    return std::string(" ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version ") +
+           kToolkitVersion + " ";
+}
 
 // The main window stays open behind every other window until shutdown
 // closes all windows.
 void open_main_window() {
-    kit::Window* main_window = kit::window_open(0, 0, 23, 79, kMainTitle);
+    kit::Window* main_window = kit::window_open(0, 0, 23, 79, main_title());
     if (!main_window) kit::stop_with_output("\n Tolmar Memory Error.... Aborting !\n");
     kit::window_clear(main_window);
     char hint[96];
