@@ -4,14 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 namespace tolmar::link {
 namespace {
 
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
 constexpr int kRecordReplyMs = 3000;
 // What a reply may bring before the rest is no longer read: the receive ring's size.
 constexpr size_t kLongestReply = 5000;
@@ -19,7 +17,7 @@ constexpr int64_t kLongestReplyMs = 5000;
 
 void send_command(Line& line, std::string_view command) {
     line.send_wait_reply_each(command);
-    line.send_wait_reply(kCr);
+    line.send_wait_reply(ascii::kCarriageReturn);
 }
 
 // Whether a reply that began at start may still be read: 5000 bytes and
@@ -35,8 +33,8 @@ std::string read_reply_line(Line& line) {
     const int64_t start = platform::clock_ms_since_midnight();
     for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
         const int16_t byte = line.receive(1);
-        if (byte == 0 || byte == kLf) break;
-        if (byte != kCr && text.size() < kReplyLineLength) text += char(byte);
+        if (byte == 0 || byte == ascii::kLineFeed) break;
+        if (byte != ascii::kCarriageReturn && text.size() < kReplyLineLength) text += char(byte);
     }
     return text;
 }
@@ -142,7 +140,7 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
     const auto stop = [&](Outcome outcome, const char* reason) {
         result.outcome = line.lost() ? Outcome::kLineError : outcome;
         result.reason = line.lost() ? line.loss()->reason : reason;
-        if (!line.lost()) line.send(kInterrupt);
+        if (!line.lost()) line.send(ascii::kInterrupt);
         return result;
     };
     for (size_t i = 0; i < text.size(); ++i) {

@@ -10,6 +10,7 @@
 
 #include "link/port_config.h"
 #include "link/program_transfer.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/kit/window.h"
@@ -21,9 +22,6 @@ namespace tolmar::serial {
 
 namespace {
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
 // Longest text of a message window that still fits on the screen.
 constexpr size_t kLongestMessage = 72;
 
@@ -56,9 +54,9 @@ void count_typed(uint8_t byte) {
     int16_t& columns = the_port().typed_columns;
     if (byte >= 0x20 && byte <= 0x7E)
         ++columns;
-    else if (byte == kCarriageReturn)
+    else if (byte == ascii::kCarriageReturn)
         columns = 0;
-    else if (byte == kBackspace)
+    else if (byte == ascii::kBackspace)
         --columns;
 }
 
@@ -151,7 +149,7 @@ int16_t comm_send_wait_reply(uint8_t byte) {
 }
 
 void comm_show_byte(uint8_t byte) {
-    if (byte == kLineFeed || byte == 0) return;
+    if (byte == ascii::kLineFeed || byte == 0) return;
     kit::window_put_char(kit::window_current(), byte, platform::kAttrNormal);
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 using hardware::Handling;
 
-constexpr char kLineFeed = '\n';
 constexpr int kEarlyExit = 256;
 
 // The upload's windows and its file: the listing shows in the progress
