@@ -136,48 +136,32 @@ void harden_soft_breaks(TextBuffer& text) {
 
 }  // namespace
 
-int editor_load(Editor* editor, const std::string& name) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_load(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) {
         std::error_code ignored;
-        if (std::filesystem::exists(name, ignored)) {
-            set_editor_error(kEditorCannotRead);
-            return -1;
-        }
-        if (ask_create_file(name)) return 0;
-        set_editor_error(kEditorNewFileDeclined);
-        return -1;
+        if (std::filesystem::exists(name, ignored)) return kEditorCannotRead;
+        return ask_create_file(name) ? kEditorNoError : kEditorNewFileDeclined;
     }
     struct stat info {};
     if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fclose(file);
-        set_editor_error(kEditorCannotRead);
-        return -1;
+        return kEditorCannotRead;
     }
     TextBuffer& text = editor->text;
     const LoadedBytes loaded = read_for_text(file, text.length, text.capacity);
     std::fclose(file);
     if (!loaded.bytes.empty())
         text_insert(text, editor->cursor, loaded.bytes.data(), int(loaded.bytes.size()));
-    if (loaded.truncated) {
-        set_editor_error(kEditorFileTooLarge);
-        return -1;
-    }
-    return 0;
+    return loaded.truncated ? kEditorFileTooLarge : kEditorNoError;
 }
 
-int editor_save(Editor* editor, const std::string& name) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_save(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     kit::Window* previous = kit::window_current();
     kit::Window* window = kit::window_open(8, 25, 12, 55, " SAVE FILE ");
-    if (!window) return 1;
+    if (!window) return kEditorOutOfMemory;
     kit::window_print(window, 1, 6, "Saving File");
     // Replaced through a temporary: a failed or interrupted save leaves the
     // old file whole.
@@ -189,11 +173,7 @@ int editor_save(Editor* editor, const std::string& name) {
     }
     kit::window_close(window);
     kit::window_set_current(previous);
-    if (!written) {
-        set_editor_error(kEditorCannotCreate);
-        return -1;
-    }
-    return 0;
+    return written ? kEditorNoError : kEditorCannotCreate;
 }
 
 }  // namespace tolmar::editor

@@ -76,7 +76,7 @@ int edit_again(Editor& editor) {
 // going from one to the other. Returns true when the main editor was left
 // with Esc (the exit question follows), false when the examples were.
 bool run_examples(Editor& main) {
-    Editor* examples = editor_create(0, 0, 24, 79, kExamplesCapacity);
+    Editor* examples = editor_create(*main.engine, 0, 0, 24, 79, kExamplesCapacity).editor;
     if (!examples) {
         shell::show_message(kDefaultRow, kCentred, " ERROR ", " Error Loading Editor. ");
         return false;
@@ -155,7 +155,7 @@ bool save_text(Editor& main, const std::string& name) {
     shell::close_notice();
     if (key == kKeyEsc) return false;
     const std::string target = shell::entered_name(field.data());
-    if (editor_save(&main, target) == 0) return true;
+    if (editor_save(&main, target) == kEditorNoError) return true;
     shell::show_message(kDefaultRow, kCentred, " EDITOR ERROR ", save_failure_text(target));
     return false;
 }
@@ -175,8 +175,7 @@ void edit_until_exit(Editor& main, const std::string& name) {
     }
 }
 
-int load_failure_result() {
-    const int error = editor_error();
+int load_failure_result(EditorError error) {
     if (error == kEditorNewFileDeclined) return kNothingEdited;
     shell::show_message(
         kDefaultRow, kCentred, " EDITOR ERROR ",
@@ -185,18 +184,22 @@ int load_failure_result() {
 }
 
 int edit_file(const std::string& name) {
-    Editor* main = editor_create(0, 0, 23, 79, kMainCapacity);
+    // The main editor and the examples editor share the status line, the
+    // F6 and F7 keys and the search text.
+    EditorEngine engine;
+    engine.callbacks.status = editor_status_callback;
+    engine.callbacks.key_filter = editor_key_filter;
+    Editor* main = editor_create(engine, 0, 0, 23, 79, kMainCapacity).editor;
     if (!main) {
         shell::show_message(kDefaultRow, kCentred, " ERROR ", " Error Loading Editor. ");
         return kNothingEdited;
     }
     main->plain_file = true;
-    if (editor_load(main, name) != 0) {
+    if (const EditorError error = editor_load(main, name); error != kEditorNoError) {
         editor_destroy(main);
-        return load_failure_result();
+        return load_failure_result(error);
     }
     kit::push_key(kKeyIns);  // editing starts in insert mode
-    editor_set_callbacks({editor_status_callback, editor_key_filter, nullptr, nullptr});
     shell::put_text_at(kStatusRow, kNameColumn, name, 'R');
     edit_until_exit(*main, name);
     editor_destroy(main);
