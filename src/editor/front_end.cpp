@@ -48,13 +48,6 @@ constexpr int kNameFieldColumn = 24;
 // Longest file name that the save error shows whole.
 constexpr size_t kShownNameLength = 48;
 
-// The folder part of a path with its "/", or "" for a bare name.
-// The name the picker gives, without its trailing blanks; empty for Esc.
-std::string chosen_file_name() {
-    const char* picked = shell::pick_file_name();
-    return picked ? shell::entered_name(picked) : std::string();
-}
-
 // Puts the window on screen rows top to bottom across the whole width.
 void place_window(kit::Window* window, int top, int bottom) {
     const kit::Rect outer = kit::window_outer(window);
@@ -103,7 +96,7 @@ bool run_examples(Editor& main) {
 
 // F7: appends a file to the text.
 void load_into_text(Editor& main) {
-    const std::string name = chosen_file_name();
+    const std::string name = shell::ask_file_name();
     shell::put_text_at(kStatusRow, kLoadingColumn, kLoadingText, 'B');
     if (!file_exists(name)) {
         shell::show_message(kDefaultRow, kCentred, name.empty() ? " ERROR " : name,
@@ -219,7 +212,7 @@ int run_editor() {
     kit::window_print(frame, 21, 1, "To create a new file, type the file name.");
     kit::set_help_topic("EDITOR");
     kit::set_help_close_key(kKeyEsc);
-    const std::string name = chosen_file_name();
+    const std::string name = shell::ask_file_name();
     const int result = name.empty() ? kNothingEdited : edit_file(name);
     kit::window_close(frame);
     kit::window_set_current(previous);

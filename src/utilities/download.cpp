@@ -132,8 +132,7 @@ void download_program() {
     kit::window_clear(utility);
     shell::key_definitions_box();
     kit::window_print(utility, 19, 10, "<ESCAPE>   Return to Main Menu.");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : std::string();
+    const std::string name = shell::ask_file_name();
     if (name.find_first_not_of(' ') == std::string::npos) {
         kit::window_close(utility);
         return;

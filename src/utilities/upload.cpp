@@ -138,8 +138,7 @@ int upload_program() {
     kit::window_clear(utility);
     shell::print_centred(21, 1, 80, "\x11\xD9 <Enter> = Select,  ESCAPE = Exit");
     kit::set_help_topic("UPLOAD");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : std::string();
+    const std::string name = shell::ask_file_name();
     if (name.find_first_not_of(' ') == std::string::npos) {
         kit::window_close(utility);
         return kEarlyExit;

@@ -74,9 +74,7 @@ class DesignerRun {
 bool DesignerRun::open_profile() {
     if (ask_yes_no(kDefaultRow, kCentred, " Velocity Profile ", " Create NEW Profile (y/n) ? "))
         return ask_graph_parameters(parameters_);
-    const char* picked = shell::pick_file_name();
-    if (picked == nullptr) return false;
-    const std::string name = shell::entered_name(picked);
+    const std::string name = shell::ask_file_name();
     if (name.empty()) return false;
     base_name_ = profile_base_name(name);
     profile_file_ = base_name_ + ".BIN";
