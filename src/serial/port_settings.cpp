@@ -233,6 +233,7 @@ void build_port_setting_lists() {
         kit::PickList& list = g.lists[i];
         list = {};
         kit::picklist_from_header(list, kTables[i].header);
+        list.keys = kit::kArrowPickKeys;
         for (const Choice& choice : kTables[i].choices)
             kit::picklist_add(list, choice.label, choice.value);
     }
@@ -302,8 +303,6 @@ uint16_t edit_port_setting(kit::Menu& menu) {
     if (!g.stats) return 0;
     const int k = menu.chosen_argument();
     kit::set_help_topic("INITPORT");
-    kit::picklist_set_keys(platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
-                           platform::kKeyPgDn);
     kit::menu_highlight(menu, k);
     kit::window_set_current(g.stats);
     hardware::Availability axis;
@@ -321,7 +320,6 @@ uint16_t edit_port_setting(kit::Menu& menu) {
             kit::push_key(platform::kKeyDown);
         kit::form_run(form, g.stats);
     }
-    kit::picklist_reset_keys();
     settings_from_buffers();
     return 0;
 }

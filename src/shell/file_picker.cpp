@@ -34,6 +34,7 @@ kit::PickList list_of_files(const std::vector<std::string>& names) {
     // Long names are shortened so the list keeps its column, right of the
     // ENTER FILENAME box, instead of moving left over it.
     list.label_width = size_t(kScreenCols - list.col - 2);
+    list.keys = kit::kArrowPickKeys;
     for (const std::string& name : names) {
         if (is_excluded_file(name)) continue;
         if (!kit::picklist_add(list, name, name)) break;  // the list is full
@@ -61,7 +62,6 @@ std::optional<PickedName> pick_file_name() {
     const std::vector<std::string> names = directory_normal_files(".");
     if (names.empty()) return std::nullopt;
     const kit::PickList list = list_of_files(names);
-    kit::picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
     // 79 blanks, then NULs to the end: a picked name longer than that fits.
     std::vector<char> buffer(kNameBufferSize, '\0');
     std::fill_n(buffer.begin(), kPaddedLength, ' ');
@@ -70,7 +70,6 @@ std::optional<PickedName> pick_file_name() {
     kit::form_add_text(form, 1, 14, buffer.data(), buffer.size(), std::string(40, 'X'), &list);
     const int key = kit::form_run(form, kit::window_current());
     close_notice();
-    kit::picklist_reset_keys();
     if (key == kKeyEsc) return std::nullopt;
     // A typed name is blank-padded to the field's length, a picked one ends
     // where the listed name does.
