@@ -14,7 +14,6 @@
 #include "platform/kit/window.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "serial/port_settings.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
@@ -60,7 +59,6 @@ void start_up(int argc, const char* executable_path) {
         kit::fatal_stop("Can not open help files");
     kit::set_help_handler(show_help);
     kit::set_help_close_key(platform::kKeyEsc);
-    serial::build_port_setting_lists();
     hardware::build_hardware_lists();
     open_main_window();
     serial::comm_open();

@@ -28,6 +28,7 @@ constexpr size_t kLongestMessage = 72;
 // The open port lives as long as the program, as the screen does.
 struct Port {
     link::Line line;
+    link::PortSettings settings;
     const link::Port* port = &link::kPorts[0];
     int16_t typed_columns = 0;
 };
@@ -84,13 +85,16 @@ void comm_open() {
     // A line that went away is said first; it is opened afresh below, since
     // its old descriptor stays dead even when the adapter is back.
     comm_check_line();
-    read_port_config();
-    const PortSettings& settings = port_settings();
     Port& p = the_port();
-    p.port = &link::port_of_index(settings.port_index);
+    read_port_config(p.settings);
+    p.port = &link::port_of_index(p.settings.port_index);
     const std::optional<link::LineError> error = p.line.open(
-        link::port_device(*p.port), platform::line_settings_of(settings.line_parameters));
+        link::port_device(*p.port), platform::line_settings_of(p.settings.line_parameters));
     if (error) report(*p.port, *error);
+}
+
+const link::PortSettings& port_settings() {
+    return the_port().settings;
 }
 
 void comm_close() {

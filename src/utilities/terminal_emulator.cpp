@@ -13,7 +13,6 @@
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
 #include "platform/screen.h"
-#include "serial/port_settings.h"
 #include "serial/serial_port.h"
 #include "shell/screen_ops.h"
 
