@@ -117,7 +117,7 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     const Rect r = list_rect(list, std::clamp(list.max_rows, 1, count), int(widest));
 
     Window* previous = window_current();
-    Window* window = window_open(r.top, r.left, r.bottom, r.right, list.title);
+    ScopedWindow window(r.top, r.left, r.bottom, r.right, list.title);
     if (!window) return {-1, kKeyEsc};
     const int rows = window_rows(window);
     // Nothing is typed into the list: the cursor is hidden until it closes.
@@ -144,7 +144,6 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
         else
             highlight = target;
     }
-    window_close(window);
     if (previous) window_set_current(previous);
     screen_show_cursor(cursor.visible);
     return result;
