@@ -133,19 +133,18 @@ std::string save_failure_text(const std::string& name) {
 // (the user goes back to editing) or when the file could not be written
 // (the user has been told).
 bool save_text(Editor& main, const std::string& name) {
-    shell::open_notice(kDefaultRow, kCentred, " Save File ",
-                       "Save to the Filename:                ");
-    kit::Window* notice = kit::window_current();
     // A name longer than the field is kept whole: the field scrolls.
     const size_t width = std::max(kNameFieldWidth, name.size());
     std::vector<char> field(width + 1, ' ');
     std::copy(name.begin(), name.end(), field.begin());
     field[width] = '\0';
-    kit::Form form;
-    kit::form_add_text(form, 1, kNameFieldColumn, field.data(), field.size(),
-                       std::string(width, 'X'));
-    const int key = kit::form_run(form, notice);
-    shell::close_notice();
+    const int key = shell::with_notice(
+        kDefaultRow, kCentred, " Save File ", "Save to the Filename:                ", [&] {
+            kit::Form form;
+            kit::form_add_text(form, 1, kNameFieldColumn, field.data(), field.size(),
+                               std::string(width, 'X'));
+            return kit::form_run(form, kit::window_current());
+        });
     if (key == kKeyEsc) return false;
     const std::string target = shell::entered_name(field.data());
     if (editor_save(&main, target) == kEditorNoError) return true;

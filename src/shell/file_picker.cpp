@@ -65,11 +65,11 @@ std::optional<PickedName> pick_file_name() {
     // 79 blanks, then NULs to the end: a picked name longer than that fits.
     std::vector<char> buffer(kNameBufferSize, '\0');
     std::fill_n(buffer.begin(), kPaddedLength, ' ');
-    open_notice(kDefaultRow, kCentred, " ENTER FILENAME ", "Filename :              ");
+    const kit::ScopedWindow notice =
+        open_notice(kDefaultRow, kCentred, " ENTER FILENAME ", "Filename :              ");
     kit::Form form;
     kit::form_add_text(form, 1, 14, buffer.data(), buffer.size(), std::string(40, 'X'), &list);
     const int key = kit::form_run(form, kit::window_current());
-    close_notice();
     if (key == kKeyEsc) return std::nullopt;
     // A typed name is blank-padded to the field's length, a picked one ends
     // where the listed name does.
@@ -92,7 +92,7 @@ std::string entered_name(const char* buffer) {
 
 int run_delete_file() {
     kit::set_help_topic("DELETE");
-    kit::Window* window = kit::window_open(0, 0, 23, 79, "ORVANTEK Delete File Utility");
+    const kit::ScopedWindow window(0, 0, 23, 79, "ORVANTEK Delete File Utility");
     kit::window_clear(window);
     key_definitions_box();
     while (const std::optional<PickedName> picked = pick_file_name()) {
@@ -116,7 +116,6 @@ int run_delete_file() {
             show_message(8, kCentred, title, " File was NOT deleted. ");
         }
     }
-    kit::window_close(window);
     return 0;
 }
 

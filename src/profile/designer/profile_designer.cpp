@@ -101,10 +101,11 @@ void DesignerRun::warn_memory(long needed) {
 
 // Steps 3 and 4: what the controller has room for, with the warnings.
 void DesignerRun::check_memory() {
-    shell::open_notice(kDefaultRow, kCentred, " Memory Check ", " Checking Controller Memory ...");
-    available_ = query_profile_size();
-    if (available_ >= 0) available_ += query_free_memory();
-    shell::close_notice();
+    available_ = shell::with_notice(kDefaultRow, kCentred, " Memory Check ",
+                                    " Checking Controller Memory ...", [] {
+                                        const long size = query_profile_size();
+                                        return size < 0 ? size : size + query_free_memory();
+                                    });
     if (available_ < 0)
         show_message(kDefaultRow, kCentred, " WARNING ",
                      " The Controller Does NOT Support Velocity Profiles ");
@@ -153,17 +154,17 @@ bool DesignerRun::edit_on_graph() {
 
 // The save dialog: true when both files were written.
 bool DesignerRun::save_dialog() {
-    shell::open_notice(kDefaultRow, kCentred, " Save File ",
-                       "Save to the Filename:                ");
-    kit::Window* notice = kit::window_current();
     std::string entry = base_name_;
     entry.resize(kSaveFieldWidth, ' ');
     char field[kSaveFieldWidth + 1] = {};
     entry.copy(field, kSaveFieldWidth);
-    kit::Form form;
-    kit::form_add_text(form, 1, kSaveFieldColumn, field, sizeof field, std::string(40, 'X'));
-    const int key = kit::form_run(form, notice);
-    shell::close_notice();
+    const int key = shell::with_notice(kDefaultRow, kCentred, " Save File ",
+                                       "Save to the Filename:                ", [&] {
+                                           kit::Form form;
+                                           kit::form_add_text(form, 1, kSaveFieldColumn, field,
+                                                              sizeof field, std::string(40, 'X'));
+                                           return kit::form_run(form, kit::window_current());
+                                       });
     const std::string name = shell::entered_name(field);
     if (name.empty() || key == platform::kKeyEsc) return false;
     base_name_ = profile_base_name(name);
@@ -172,18 +173,18 @@ bool DesignerRun::save_dialog() {
         !ask_yes_no(kDefaultRow, kCentred, download, " OK To OverWrite This File (y/n) ?"))
         return false;
 
-    shell::open_notice(kDefaultRow, kCentred, " Saving DownLoad File ", download);
-    const ProfileFault download_fault = write_download_file(download, parameters_, points_, plot_);
-    shell::close_notice();
+    const ProfileFault download_fault = shell::with_notice(
+        kDefaultRow, kCentred, " Saving DownLoad File ", download,
+        [&] { return write_download_file(download, parameters_, points_, plot_); });
     if (download_fault != ProfileFault::None)
         show_message(kDefaultRow, kCentred, download, profile_fault_text(download_fault));
 
     // The profile file is written even when the download file could not be,
     // so the drawing is not lost.
     profile_file_ = base_name_ + ".BIN";
-    shell::open_notice(kDefaultRow, kCentred, " Saving Graphics File ", profile_file_);
-    const ProfileFault profile_fault = save_profile_file(profile_file_, parameters_, points_);
-    shell::close_notice();
+    const ProfileFault profile_fault =
+        shell::with_notice(kDefaultRow, kCentred, " Saving Graphics File ", profile_file_,
+                           [&] { return save_profile_file(profile_file_, parameters_, points_); });
     if (profile_fault != ProfileFault::None)
         show_message(kDefaultRow, kCentred, profile_file_, profile_fault_text(profile_fault));
     return download_fault == ProfileFault::None && profile_fault == ProfileFault::None;
