@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 
 #include <new>
+#include <utility>
 
 #include "editor/commands.h"
 #include "editor/cursor_moves.h"
@@ -63,15 +64,14 @@ int read_editor_key() {
 EditorCreated editor_create(EditorEngine& engine, int top, int left, int bottom, int right,
                             int capacity) {
     if (capacity < 0) return {nullptr, kEditorNotLive};
-    kit::Window* window = kit::window_open(top, left, bottom, right, "");
+    kit::ScopedWindow window(top, left, bottom, right, "");
     Editor* editor = window ? new (std::nothrow) Editor : nullptr;
     if (!editor || !text_allocate(editor->text, capacity)) {
         delete editor;
-        kit::window_close(window);
         return {nullptr, kEditorOutOfMemory};
     }
     editor->engine = &engine;
-    editor->window = window;
+    editor->window = std::move(window);
     read_window_size(*editor);
     editor->marker = kLiveMarker;
     return {editor, kEditorNoError};
@@ -80,8 +80,7 @@ EditorCreated editor_create(EditorEngine& engine, int top, int left, int bottom,
 EditorError editor_destroy(Editor* editor) {
     if (!editor_is_live(editor)) return kEditorNotLive;
     editor->marker = 0;
-    kit::window_close(editor->window);
-    delete editor;
+    delete editor;  // and its window with it
     return kEditorNoError;
 }
 

@@ -14,10 +14,7 @@
 #include <string>
 
 #include "editor/text_buffer.h"
-
-namespace tolmar::kit {
-struct Window;
-}
+#include "platform/kit/window.h"
 
 namespace tolmar::editor {
 
@@ -106,8 +103,8 @@ struct Editor {
     bool needs_reformat = true;      // the whole text is wrapped at the next edit
     TextBuffer text;
     int cursor = 0;
-    int window_top = 0;  // first character shown in the window's first row
-    kit::Window* window = nullptr;
+    int window_top = 0;        // first character shown in the window's first row
+    kit::ScopedWindow window;  // closed with the editor
     int width = 0;  // the window's text area, read from the kit at creation and when editing starts
     int height = 0;
     uint8_t display_mask = kSevenBitMask;  // every character is shown AND this

@@ -94,7 +94,7 @@ void print_answer(kit::Window* window, int question_end, const char* answer) {
 // The " NEW FILE " question. Returns false when the user answered N.
 bool ask_create_file(const std::string& name) {
     kit::Window* previous = kit::window_current();
-    kit::Window* window = kit::window_open(8, 21, 12, 67, " NEW FILE ");
+    const kit::ScopedWindow window(8, 21, 12, 67, " NEW FILE ");
     const std::string question = " Create the file '" + name + "' ? ";
     kit::window_print(window, 1, 3, question);
     kit::clear_key_queue();
@@ -102,7 +102,6 @@ bool ask_create_file(const std::string& name) {
     const bool create = key != 'N' && key != 'n';
     print_answer(window, 3 + int(question.size()), create ? " YES. " : " NO. ");
     platform::clock_pause();  // lets the user read the notice
-    kit::window_close(window);
     kit::window_set_current(previous);
     return create;
 }
@@ -160,7 +159,7 @@ EditorError editor_load(Editor* editor, const std::string& name) {
 EditorError editor_save(Editor* editor, const std::string& name) {
     if (!editor_is_live(editor)) return kEditorNotLive;
     kit::Window* previous = kit::window_current();
-    kit::Window* window = kit::window_open(8, 25, 12, 55, " SAVE FILE ");
+    const kit::ScopedWindow window(8, 25, 12, 55, " SAVE FILE ");
     if (!window) return kEditorOutOfMemory;
     kit::window_print(window, 1, 6, "Saving File");
     // Replaced through a temporary: a failed or interrupted save leaves the
@@ -171,7 +170,6 @@ EditorError editor_save(Editor* editor, const std::string& name) {
         harden_soft_breaks(editor->text);
         platform::clock_pause();  // lets the user read the notice
     }
-    kit::window_close(window);
     kit::window_set_current(previous);
     return written ? kEditorNoError : kEditorCannotCreate;
 }

@@ -205,7 +205,7 @@ int edit_file(const std::string& name) {
 int run_editor() {
     kit::Window* previous = kit::window_current();
     const CursorState cursor = screen_cursor();
-    kit::Window* frame = kit::window_open(0, 0, 23, 79, " ORVANTEK Editor ");
+    const kit::ScopedWindow frame(0, 0, 23, 79, " ORVANTEK Editor ");
     kit::window_clear(frame);
     shell::key_definitions_box();
     kit::window_print(frame, 21, 1, "To create a new file, type the file name.");
@@ -213,7 +213,6 @@ int run_editor() {
     kit::set_help_close_key(kKeyEsc);
     const std::string name = shell::ask_file_name();
     const int result = name.empty() ? kNothingEdited : edit_file(name);
-    kit::window_close(frame);
     kit::window_set_current(previous);
     screen_move_cursor(cursor.row, cursor.col);
     screen_show_cursor(cursor.visible);

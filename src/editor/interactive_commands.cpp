@@ -37,8 +37,8 @@ bool ask_search_text(const Editor& editor) {
     const int width = std::max(1, kit::window_cols(editor.window) - kSearchFieldMargin);
     const kit::Rect outer = kit::window_outer(editor.window);
     const int inset = kit::window_bordered(editor.window) ? 1 : 0;
-    kit::Window* prompt = kit::window_open(outer.top + inset, outer.left + inset, outer.top + inset,
-                                           outer.right - inset, "", nullptr);
+    const kit::ScopedWindow prompt(outer.top + inset, outer.left + inset, outer.top + inset,
+                                   outer.right - inset, "", nullptr);
     kit::window_print(prompt, 0, 0, "Target:");
     std::vector<char> field(size_t(width) + 1, '\0');
     std::copy_n(search_text.begin(), std::min(search_text.size(), size_t(width)), field.begin());
@@ -46,7 +46,6 @@ bool ask_search_text(const Editor& editor) {
     kit::form_add_text(form, 0, kSearchFieldColumn, field.data(), field.size(),
                        std::string(size_t(width), 'X'));
     const int key = kit::form_run(form, prompt);
-    kit::window_close(prompt);
     kit::window_set_current(editor.window);
     search_text = shell::entered_name(field.data());
     return key != platform::kKeyEsc;
