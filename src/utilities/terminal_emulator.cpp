@@ -116,7 +116,7 @@ void terminal_interrupt_handler() {
 int run_terminal_emulator() {
     kit::set_help_topic("TERMINAL");
     kit::set_help_close_key(platform::kKeyEsc);
-    kit::Window* window = kit::window_open(0, 0, 23, 79, " ORVANTEK Terminal Emulator ");
+    const kit::ScopedWindow window(0, 0, 23, 79, " ORVANTEK Terminal Emulator ");
     shell::put_text_at(kHintRow, kHintCol, kHint, 'N');
     kit::window_clear(window);
     kit::window_print(window, 0, 0, "");
@@ -149,7 +149,6 @@ int run_terminal_emulator() {
             last_draw = platform::clock_ms_since_midnight();
         }
     }
-    kit::window_close(window);
     shell::put_text_at(kHintRow, kHintCol, std::string(80 - kHintCol, ' '), 'N');
     return 256;
 }
