@@ -106,7 +106,7 @@ bool write_hardware_config() {
 
 int run_select_hardware() {
     kit::set_help_topic("HARDWARE");
-    kit::Window* window = kit::window_open(1, 1, 22, 78, "Select hardware");
+    const kit::ScopedWindow window(1, 1, 22, 78, "Select hardware");
     kit::window_clear(window);
     shell::key_definitions_box();
     read_hardware_config();
@@ -123,7 +123,6 @@ int run_select_hardware() {
         g_selection.code = controller_code(number);
         write_hardware_config();
     }
-    kit::window_close(window);
     return 0;
 }
 

@@ -250,17 +250,16 @@ int PortSetupScreen::run(kit::Menu& init_port_menu) {
     read_port_config(settings_);
     for (int i = 0; i < kSettingCount; ++i)
         fill_buffer(i, current_value(Setting(i), settings_));
-    kit::Window* status = kit::window_open(1, 1, 1, 78, "", nullptr);
+    const kit::ScopedWindow status(1, 1, 1, 78, "", nullptr);
     if (!status) kit::fatal_stop("Cannot open status window");
     if (!kit::set_status_line(status)) kit::fatal_stop("Cannot set status window");
     const Positions on_entry = list_positions(settings_);
     kit::set_help_topic("INITPORT");
-    stats_ = kit::window_open(7, 57, 15, 77, " Current Stats ");
+    stats_ = kit::ScopedWindow(7, 57, 15, 77, " Current Stats ");
     show_current_stats();
 
     const uint16_t ended = kit::run_menu(init_port_menu);
-    kit::window_close(stats_);
-    stats_ = nullptr;
+    stats_.close();
     // Changes that are not saved, by choice or because "port.cfg" cannot be
     // written, stay here: only a save reopens the port with new settings, so
     // the terminal and the port never use settings that are neither saved
@@ -277,7 +276,6 @@ int PortSetupScreen::run(kit::Menu& init_port_menu) {
         kit::window_to_front(status);
     }
     kit::set_status_line(nullptr);
-    kit::window_close(status);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "link/port_config.h"
 #include "platform/kit/menu.h"
 #include "platform/kit/picklist.h"
+#include "platform/kit/window.h"
 
 namespace tolmar::serial {
 
@@ -56,7 +57,7 @@ class PortSetupScreen {
     kit::PickList lists_[kSettingCount];
     // The value strings, each as long as those of its setting.
     char buffers_[kSettingCount][kBufferSize] = {};
-    kit::Window* stats_ = nullptr;  // open while the screen runs
+    kit::ScopedWindow stats_;  // open while the screen runs
 };
 
 }  // namespace tolmar::serial
