@@ -15,11 +15,6 @@ constexpr int kRecordReplyMs = 3000;
 constexpr size_t kLongestReply = 5000;
 constexpr int64_t kLongestReplyMs = 5000;
 
-void send_command(Line& line, std::string_view command) {
-    line.send_wait_reply_each(command);
-    line.send_wait_reply(ascii::kCarriageReturn);
-}
-
 // Whether a reply that began at start may still be read: 5000 bytes and
 // 5 seconds at most, so a controller that trickles cannot hold the query.
 bool reply_goes_on(size_t taken, int64_t start) {
@@ -102,7 +97,7 @@ long free_memory_from_reply(std::string_view reply) {
 
 QueryResult query_profile_size(Line& line) {
     const uint64_t before = line.bytes_received();
-    send_command(line, "ULP");
+    line.send_command("ULP");
     const std::string first = read_reply_line(line);
     if (profile_size_from_reply(first, "") < 0) {
         QueryResult result = query_result(line, before, -1);
@@ -119,7 +114,7 @@ QueryResult query_profile_size(Line& line) {
 
 QueryResult query_free_memory(Line& line) {
     const uint64_t before = line.bytes_received();
-    send_command(line, "FREE");
+    line.send_command("FREE");
     std::string reply;
     const int64_t start = platform::clock_ms_since_midnight();
     for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
@@ -134,7 +129,7 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
     ProfileResult result;
     const Line::StopWhile asked(line, observer.may_abort(),
                                 [&observer] { return observer.abort_requested(); });
-    send_command(line, "DLP");
+    line.send_command("DLP");
     size_t record_start = 0;  // where the record before the ":" just sent begins
     // An abandoned download leaves the controller in DLP until 0x03 ends it.
     const auto stop = [&](Outcome outcome, const char* reason) {

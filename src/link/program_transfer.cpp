@@ -246,7 +246,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
         case Handling::VavuvoProtocol:
             line.send(ascii::kInterrupt);
             line.send(ascii::kInterrupt);
-            if (observer.clear_memory()) line.send_wait_reply_each("new\r");
+            if (observer.clear_memory()) line.send_command("new");
             observer.sending();
             // What the controller still says to these (the 0x03s' echoes) must
             // not be taken for the program's first echo.
@@ -361,11 +361,11 @@ void Upload::send_list_command() {
     // What came before (a download's last answers) must not land in the listing.
     line.drain_until_quiet(kSettleMs, kSettleLimitMs);
     if (protocol_ == Handling::VavuvoProtocol) {
-        line.send_wait_reply_each("list\r");
+        line.send_command("list");
         line.receive(kQuietSeconds);
         line.flush_input();
     } else {
-        line.send_wait_reply_each("L\r");
+        line.send_command("L");
     }
 }
 
@@ -403,9 +403,7 @@ void Upload::run(std::string& listing) {
         const std::optional<std::string> address =
             transfer_.observer().next_address(next_address_named(block));
         if (!address) return;
-        line.send_wait_reply('L');
-        line.send_wait_reply_each(*address);
-        line.send_wait_reply(ascii::kCarriageReturn);
+        line.send_command("L" + *address);
     }
 }
 
