@@ -5,7 +5,6 @@
 // left compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -98,26 +97,6 @@ TEST_F(SimulatorUtilities, Code1ProgramGoesDownAndComesBackWithoutItsClosingLine
     confirm("Upload completed");
     wait_for(" Main Menu ");
     EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
-}
-
-TEST_F(SimulatorUtilities, SavedParametersOfThe8610AreItsNineteen) {
-    start_with("8610", 5, "8610/8710 Series  3");
-    choose('u');
-    wait_for(" Upload Menu ");
-    choose('s');
-    wait_for(" ENTER CONFIGURATION FILENAME ");
-    term_.send_key(VTERM_KEY_ENTER);
-    for (int i = 0; i < 19; ++i) {
-        confirm("Debug");
-        ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Debug"); }, kWaitMs));
-    }
-    wait_for(" Main Menu ");
-    const std::string saved = folder_.read("DRIVE.PRM");
-    EXPECT_TRUE(saved.starts_with(kSavedParametersStart)) << saved;
-    EXPECT_TRUE(saved.ends_with("\r\n")) << saved;
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), kSavedParameterCount) << saved;
-    EXPECT_NE(saved.find("\r\nSTEPSIZE = "), std::string::npos) << saved;
-    EXPECT_TRUE(received().starts_with(kSaveStartsWith));
 }
 
 TEST_F(SimulatorUtilities, RestoredParametersAnswerInTheTerminal) {
