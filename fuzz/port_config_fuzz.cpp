@@ -23,11 +23,11 @@ bool same(const PortSettings& a, const PortSettings& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enter_work_folder();
     fuzz::put_file("port.cfg", kBefore);
-    fuzz::require(read_port_config() == 0, "the known file is read");
+    PortSettings read;
+    fuzz::require(read_port_config(read) == 0, "the known file is read");
     std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::put_file("port.cfg", input);
-    fuzz::require(read_port_config() == 0, "a port.cfg that exists is read");
-    const PortSettings read = port_settings();
+    fuzz::require(read_port_config(read) == 0, "a port.cfg that exists is read");
     fuzz::require(read.port_index <= 1, "the port is COM1 or COM2");
     fuzz::require(read.axis <= 7, "the axis is 0 to 7");
     // What the reader takes: the file's bytes over the settings before it.
@@ -36,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "the base address is as stored");
     fuzz::require(read.line_parameters == uint8_t(taken[3]), "the line parameters are as stored");
 
-    fuzz::require(write_port_config(), "the settings are written");
+    fuzz::require(write_port_config(read), "the settings are written");
     const std::string written = fuzz::file_bytes("port.cfg");
     fuzz::require(written.size() == 5, "port.cfg has 5 bytes");
     fuzz::require(written.compare(0, 2, taken, 0, 2) == 0 && written[3] == taken[3],
                   "the base address and line parameters are written as read");
-    fuzz::require(read_port_config() == 0 && same(port_settings(), read),
+    PortSettings again;
+    fuzz::require(read_port_config(again) == 0 && same(again, read),
                   "the written file reads back to the same settings");
     return 0;
 }

@@ -1,10 +1,12 @@
 // The menu tree: every Main Menu item and the items of the three sub-menus
 // with their hot keys, actions, arguments, descriptions, help topics and
 // properties. The drive parameter file's name, shared by both transfer
-// menus, lives as long as the menus.
+// menus, and the Init Serial Port screen whose items edit its settings live
+// as long as the menus.
 #include "app/menu_tree.h"
 
 #include <initializer_list>
+#include <optional>
 
 #include "editor/front_end.h"
 #include "hardware/hardware.h"
@@ -32,6 +34,7 @@ struct Menus {
     Menu* upload = nullptr;
     Menu* download = nullptr;
     utilities::ConfigurationFileName parameter_file;
+    std::optional<serial::PortSetupScreen> port_setup;  // made with the menus
 } g_menus;
 
 // A utility that needs nothing from the menu, as a menu action.
@@ -53,7 +56,10 @@ uint16_t download_menu_action(Menu& menu) {
     return utilities::download_menu_action(menu, g_menus.parameter_file);
 }
 uint16_t run_init_serial_port(Menu&) {
-    return uint16_t(serial::run_init_serial_port(init_port_menu()));
+    return uint16_t(g_menus.port_setup->run(init_port_menu()));
+}
+uint16_t edit_port_setting(Menu& menu) {
+    return g_menus.port_setup->edit_setting(menu);
 }
 
 constexpr unsigned kSeparator = kItemBlank | kItemRedraw;
@@ -100,7 +106,7 @@ void build_main_menu() {
 void build_init_port_menu() {
     g_menus.init_port = menu_create("Select Item to Change", "STD_VERT", 7, 27, "INITPORT");
     if (!g_menus.init_port) fatal_stop("main menu error");
-    const MenuAction edit = serial::edit_port_setting;
+    const MenuAction edit = edit_port_setting;
     add_items(
         g_menus.init_port,
         {MenuItem{" skip a line ", 0, {}, 0, "", "INITPORT", kSeparator},
@@ -134,6 +140,7 @@ Menu* build_transfer_menu(const char* title, const char* topic, MenuAction choos
 }  // namespace
 
 void build_menus() {
+    g_menus.port_setup.emplace();
     define_menu_style(MenuStyle{"STD_VERT", true, &kSingleBorder, 0x07, 0x70, 0x0F});
     define_menu_style(MenuStyle{"STD_HORIZ", false, nullptr, 0x07, 0x70, 0x0F});
     build_main_menu();
@@ -157,6 +164,9 @@ Menu& upload_menu() {
 }
 Menu& download_menu() {
     return *g_menus.download;
+}
+serial::PortSetupScreen& port_setup_screen() {
+    return *g_menus.port_setup;
 }
 
 }  // namespace tolmar::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/kit/menu.h"
+#include "serial/port_settings.h"
 
 namespace tolmar::app {
 
@@ -13,5 +14,7 @@ kit::Menu& main_menu();
 kit::Menu& init_port_menu();
 kit::Menu& upload_menu();
 kit::Menu& download_menu();
+// The Init Serial Port screen that the Init Serial Port menu's items edit.
+serial::PortSetupScreen& port_setup_screen();
 
 }  // namespace tolmar::app

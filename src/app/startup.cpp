@@ -14,12 +14,12 @@
 #include "platform/kit/window.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
-#include "serial/port_settings.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
 #include "shell/help_viewer.h"
 #include "shell/screen_ops.h"
+#include "toolkit_version.h"
 
 namespace tolmar::app {
 
@@ -27,12 +27,16 @@ using namespace shell;
 
 namespace {
 
-constexpr char kMainTitle[] = " ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version 3.20 ";
+// The main window's title carries the project's version.
+std::string main_title() {
+    return std::string(" ORVANTEK MOTION CONTROL PRODUCTS, Software Toolkit Version ") +
+           kToolkitVersion + " ";
+}
 
 // The main window stays open behind every other window until shutdown
 // closes all windows.
 void open_main_window() {
-    kit::Window* main_window = kit::window_open(0, 0, 23, 79, kMainTitle);
+    kit::Window* main_window = kit::window_open(0, 0, 23, 79, main_title());
     if (!main_window) kit::stop_with_output("\n Tolmar Memory Error.... Aborting !\n");
     kit::window_clear(main_window);
     char hint[96];
@@ -48,7 +52,6 @@ void start_up(int argc, const char* executable_path) {
     const char* no_color = std::getenv("NO_COLOR");
     if (argc > 1 || (no_color && *no_color)) kit::colour_sets_use_monochrome();
     kit::set_beep_enabled(false);
-    detect_screen_segment();
     // The interrupt key is read as key 3 by the terminal layer, never as a signal.
     std::string text_path, index_path;
     if (!locate_help_files(executable_path, text_path, index_path) ||
@@ -56,7 +59,6 @@ void start_up(int argc, const char* executable_path) {
         kit::fatal_stop("Can not open help files");
     kit::set_help_handler(show_help);
     kit::set_help_close_key(platform::kKeyEsc);
-    serial::build_port_setting_lists();
     hardware::build_hardware_lists();
     open_main_window();
     serial::comm_open();

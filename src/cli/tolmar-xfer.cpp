@@ -34,6 +34,7 @@
 #include "link/line_log.h"
 #include "link/profile_link.h"
 #include "link/program_transfer.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "profile/profile_files.h"
 #include "syntax/checkers/syntax_checker.h"
@@ -49,7 +50,6 @@ constexpr int kRefused = 1;
 constexpr int kFileError = 2;
 constexpr int kLineFailed = 3;
 constexpr int kInterrupted = 130;
-constexpr uint8_t kInterrupt = 0x03;
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -443,7 +443,7 @@ int main(int argc, char** argv) {
             // An interrupted job leaves the controller waiting for the rest:
             // 0x03 ends what it was taking.
             if (g_interrupted) {
-                line.send(kInterrupt);
+                line.send(ascii::kInterrupt);
                 report.status = kInterrupted;
                 report.outcome = Outcome::kAborted;
             }

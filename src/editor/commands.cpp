@@ -286,10 +286,7 @@ bool replace_scrap(Editor& editor, const uint8_t* bytes, int count) {
     editor.scrap_length = 0;
     if (count <= 0) return true;
     std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size_t(count)]);
-    if (!copy) {
-        set_editor_error(kEditorOutOfMemory);
-        return false;
-    }
+    if (!copy) return false;
     std::memcpy(copy.get(), bytes, size_t(count));
     editor.scrap = std::move(copy);
     editor.scrap_length = count;

@@ -1,8 +1,9 @@
-// The editor record's life, the shared callbacks and error code, and the
-// edit loop that reads keys, hands them to the commands and draws.
+// The editor record's life and the edit loop that reads keys, hands them to
+// the commands and the engine's callbacks, and draws.
 #include "editor/editor.h"
 
 #include <new>
+#include <utility>
 
 #include "editor/commands.h"
 #include "editor/cursor_moves.h"
@@ -18,11 +19,6 @@ namespace tolmar::editor {
 
 namespace {
 
-struct EngineState {
-    EditorCallbacks callbacks;
-    int error = kEditorNoError;
-} g_engine;
-
 bool sets_changed(int key) {
     return (key >= 0x20 && key <= 0x7F) || key == platform::kKeyBackspace ||
            key == platform::kKeyDel;
@@ -37,7 +33,7 @@ void read_window_size(Editor& editor) {
 // Command handling in its order: the key filter, the commands, the
 // unhandled-key callback, then the key entered as a character.
 void handle_key(Editor& editor, int key) {
-    const EditorCallbacks& callbacks = g_engine.callbacks;
+    const EditorCallbacks& callbacks = editor.engine->callbacks;
     if (callbacks.key_filter && callbacks.key_filter(editor)) return;
     const bool handled = run_command(editor, key);
     editor.last_key = key;
@@ -54,10 +50,6 @@ void show(const Editor& editor) {
 
 }  // namespace
 
-void set_editor_error(int code) {
-    g_engine.error = code;
-}
-
 bool editor_is_live(const Editor* editor) {
     return editor && editor->marker == kLiveMarker;
 }
@@ -69,49 +61,31 @@ int read_editor_key() {
     return key;
 }
 
-void editor_set_callbacks(const EditorCallbacks& callbacks) {
-    g_engine.callbacks = callbacks;
-}
-
-int editor_error() {
-    return g_engine.error;
-}
-
-Editor* editor_create(int top, int left, int bottom, int right, int capacity) {
-    if (capacity < 0) {
-        set_editor_error(kEditorNotLive);
-        return nullptr;
-    }
-    kit::Window* window = kit::window_open(top, left, bottom, right, "");
+EditorCreated editor_create(EditorEngine& engine, int top, int left, int bottom, int right,
+                            int capacity) {
+    if (capacity < 0) return {nullptr, kEditorNotLive};
+    kit::ScopedWindow window(top, left, bottom, right, "");
     Editor* editor = window ? new (std::nothrow) Editor : nullptr;
     if (!editor || !text_allocate(editor->text, capacity)) {
         delete editor;
-        kit::window_close(window);
-        set_editor_error(kEditorOutOfMemory);
-        return nullptr;
+        return {nullptr, kEditorOutOfMemory};
     }
-    editor->window = window;
+    editor->engine = &engine;
+    editor->window = std::move(window);
     read_window_size(*editor);
     editor->marker = kLiveMarker;
-    return editor;
+    return {editor, kEditorNoError};
 }
 
-int editor_destroy(Editor* editor) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_destroy(Editor* editor) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     editor->marker = 0;
-    kit::window_close(editor->window);
-    delete editor;
-    return 0;
+    delete editor;  // and its window with it
+    return kEditorNoError;
 }
 
-int editor_edit(Editor* editor, bool& changed) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_edit(Editor* editor, bool& changed) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     editor->stop = false;
     kit::window_set_current(editor->window);
     platform::screen_show_cursor(true);
@@ -122,13 +96,13 @@ int editor_edit(Editor* editor, bool& changed) {
     }
     scroll_to_cursor(*editor);
     show(*editor);
-    const EditorCallback& status = g_engine.callbacks.status;
+    const EditorCallback& status = editor->engine->callbacks.status;
     while (!editor->stop) {
         if (status && status(*editor)) continue;
         editor_process_key(*editor, read_editor_key(), changed);
         show(*editor);
     }
-    return 0;
+    return kEditorNoError;
 }
 
 void editor_process_key(Editor& editor, int key, bool& changed) {

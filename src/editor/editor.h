@@ -1,21 +1,20 @@
 // The text editor engine: a word-wrapping editor over a fixed-size text
 // buffer shown in one kit window. Several editors may exist at once, each
 // with its own window, buffer and scrap; one is edited at a time. The front
-// end creates editors, runs the edit loop and hooks in through four
-// callbacks shared by all editors. The engine keeps one error code for the
-// last failure.
+// end makes an EditorEngine, creates its editors from it, runs the edit loop
+// and hooks in through the engine's four callbacks, which every editor of
+// that engine shares with the search text. Each operation returns its own
+// result; nothing is kept for the caller to ask about afterwards.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "editor/text_buffer.h"
-
-namespace tolmar::kit {
-struct Window;
-}
+#include "platform/kit/window.h"
 
 namespace tolmar::editor {
 
@@ -59,10 +58,10 @@ enum EditorCommand : int {
 using KeyTable = std::array<int, kKeyTableSize>;
 extern const KeyTable kDefaultKeyTable;
 
-// Error codes of the last failure.
+// What an operation ended with: kEditorNoError, or why it failed.
 enum EditorError : int {
     kEditorNoError = 0,
-    kEditorOutOfMemory = 1,
+    kEditorOutOfMemory = 1,  // no memory, or no room on the screen for a window
     kEditorNotLive = 16,
     kEditorFileTooLarge = 17,
     kEditorCannotCreate = 18,
@@ -73,14 +72,39 @@ enum EditorError : int {
 constexpr uint8_t kSevenBitMask = 0x7F;
 constexpr uint8_t kEightBitMask = 0xFF;
 
+struct Editor;
+
+// A callback gets the editor and returns a number (see EditorCallbacks).
+using EditorCallback = std::function<int(Editor&)>;
+
+// The hooks of an engine; an empty one is not called.
+struct EditorCallbacks {
+    // Before every key is read; nonzero: no key is read this time.
+    EditorCallback status;
+    // First for every key; nonzero: the key has been handled.
+    EditorCallback key_filter;
+    // For a key no command took, before it is entered; nonzero: handled.
+    EditorCallback unhandled_key;
+    // After every key entered as a character.
+    EditorCallback after_character;
+};
+
+// What the editors made from one engine share: the callbacks and the search
+// text, which the next search offers again. It must outlive its editors.
+struct EditorEngine {
+    EditorCallbacks callbacks;
+    std::string search_text;
+};
+
 // One editor. Cursor, window top and block anchor are offsets in the text.
 struct Editor {
-    uint16_t marker = 0;         // kLiveMarker while the record is a live editor
-    bool needs_reformat = true;  // the whole text is wrapped at the next edit
+    uint16_t marker = 0;             // kLiveMarker while the record is a live editor
+    EditorEngine* engine = nullptr;  // the engine it was made from
+    bool needs_reformat = true;      // the whole text is wrapped at the next edit
     TextBuffer text;
     int cursor = 0;
-    int window_top = 0;  // first character shown in the window's first row
-    kit::Window* window = nullptr;
+    int window_top = 0;        // first character shown in the window's first row
+    kit::ScopedWindow window;  // closed with the editor
     int width = 0;  // the window's text area, read from the kit at creation and when editing starts
     int height = 0;
     uint8_t display_mask = kSevenBitMask;  // every character is shown AND this
@@ -100,58 +124,48 @@ struct Editor {
     std::string search_found_text;
 };
 
-// A callback gets the editor and returns a number (see EditorCallbacks).
-using EditorCallback = int (*)(Editor&);
-
-// One set for all editors; an empty one is not called.
-struct EditorCallbacks {
-    // Before every key is read; nonzero: no key is read this time.
-    EditorCallback status = nullptr;
-    // First for every key; nonzero: the key has been handled.
-    EditorCallback key_filter = nullptr;
-    // For a key no command took, before it is entered; nonzero: handled.
-    EditorCallback unhandled_key = nullptr;
-    // After every key entered as a character.
-    EditorCallback after_character = nullptr;
+// What editor_create gives: the editor, or nullptr and why not.
+struct EditorCreated {
+    Editor* editor = nullptr;
+    EditorError error = kEditorNoError;
 };
-void editor_set_callbacks(const EditorCallbacks& callbacks);
-
-// Error code of the last failure (EditorError).
-int editor_error();
 
 // Opens a bordered window without a title at the screen rectangle and makes
-// an editor of the capacity in it. Returns nullptr on failure, with error
-// code 16 for a negative capacity and 1 when the window cannot be opened or
-// memory is short (the window is closed again).
-Editor* editor_create(int top, int left, int bottom, int right, int capacity);
-// Closes the window and frees the editor. Returns 0, or -1 with error code
-// 16 for a record that is not a live editor.
-int editor_destroy(Editor* editor);
+// an editor of the engine, of the capacity, in it. Fails with
+// kEditorNotLive for a negative capacity and kEditorOutOfMemory when the
+// window cannot be opened or memory is short (the window is closed again).
+EditorCreated editor_create(EditorEngine& engine, int top, int left, int bottom, int right,
+                            int capacity);
+// Closes the window and frees the editor. kEditorNotLive, nothing freed,
+// for a record that is not a live editor.
+EditorError editor_destroy(Editor* editor);
 
 // Reads the file into the text at the cursor: tabs become four spaces,
 // carriage returns and soft spaces are dropped, 0x8D before a line feed
 // makes a soft break (in place of a space before it, else a forced break),
 // and a 0x1A that is the file's last byte is left out (saving writes it);
 // any other 0x1A is text. A file that does not exist is offered for
-// creation. Returns 0, or -1 with error code 17 when the file did not fit
-// (the part that fits is loaded), 23 when the user declined the new file,
-// 19 when it exists but cannot be read, 16 for a record that is not a live
-// editor.
-int editor_load(Editor* editor, const std::string& name);
+// creation. Fails with kEditorFileTooLarge when the file did not fit (the
+// part that fits is loaded), kEditorNewFileDeclined when the user declined
+// the new file, kEditorCannotRead when it exists but cannot be read, and
+// kEditorNotLive for a record that is not a live editor.
+EditorError editor_load(Editor* editor, const std::string& name);
 
 // Replaces the file by the text, then a final 0x1A byte: in plain-file mode
 // every line break is written as 0x0A, otherwise a soft break as space,
 // 0x8D, 0x0A (a forced one without the space) and a hard break as 0x0D,
 // 0x0A. The new text goes to a temporary file in the same folder that is
-// renamed over the old one, which keeps its permissions. Soft breaks become hard breaks in the
-// buffer. Returns 0; 1 when the " SAVE FILE " window cannot be opened (nothing is written); -1 with
-// error code 18 when the file cannot be written, or 16 for a record that is not a live editor.
-int editor_save(Editor* editor, const std::string& name);
+// renamed over the old one, which keeps its permissions. Soft breaks become
+// hard breaks in the buffer. Fails, writing nothing, with kEditorOutOfMemory
+// when the " SAVE FILE " window cannot be opened and kEditorNotLive for a
+// record that is not a live editor; with kEditorCannotCreate when the file
+// cannot be written (an old file stays as it was).
+EditorError editor_save(Editor* editor, const std::string& name);
 
 // The edit loop: runs until Esc or a stop request. Sets changed to true
 // when a printable key (0x20 to 0x7F), Backspace or Del is pressed.
-// Returns 0, or -1 with error code 16 for a record that is not a live editor.
-int editor_edit(Editor* editor, bool& changed);
+// kEditorNotLive, nothing run, for a record that is not a live editor.
+EditorError editor_edit(Editor* editor, bool& changed);
 
 // Handles one key as the edit loop does after reading it: the key filter,
 // the commands, then entering it as a character. Nothing is drawn.
@@ -166,8 +180,8 @@ int editor_column(const Editor& editor);
 int editor_free(const Editor& editor);
 
 bool editor_has_scrap(const Editor& editor);
-// Makes the scrap of to a copy of the scrap of from. Returns false, with
-// error code 1 and no scrap in to, when memory is short.
+// Makes the scrap of to a copy of the scrap of from. Returns false, with no
+// scrap in to, when memory is short.
 bool editor_copy_scrap(Editor& to, const Editor& from);
 
 }  // namespace tolmar::editor

@@ -94,7 +94,7 @@ void print_answer(kit::Window* window, int question_end, const char* answer) {
 // The " NEW FILE " question. Returns false when the user answered N.
 bool ask_create_file(const std::string& name) {
     kit::Window* previous = kit::window_current();
-    kit::Window* window = kit::window_open(8, 21, 12, 67, " NEW FILE ");
+    const kit::ScopedWindow window(8, 21, 12, 67, " NEW FILE ");
     const std::string question = " Create the file '" + name + "' ? ";
     kit::window_print(window, 1, 3, question);
     kit::clear_key_queue();
@@ -102,7 +102,6 @@ bool ask_create_file(const std::string& name) {
     const bool create = key != 'N' && key != 'n';
     print_answer(window, 3 + int(question.size()), create ? " YES. " : " NO. ");
     platform::clock_pause();  // lets the user read the notice
-    kit::window_close(window);
     kit::window_set_current(previous);
     return create;
 }
@@ -136,45 +135,30 @@ void harden_soft_breaks(TextBuffer& text) {
 
 }  // namespace
 
-int editor_load(Editor* editor, const std::string& name) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_load(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     // Opened without waiting: a FIFO or a device of the name is refused at once.
     const int fd = platform::open_for_reading(name);
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!file) {
         if (fd >= 0) ::close(fd);
         std::error_code ignored;
-        if (std::filesystem::exists(name, ignored)) {
-            set_editor_error(kEditorCannotRead);
-            return -1;
-        }
-        if (ask_create_file(name)) return 0;
-        set_editor_error(kEditorNewFileDeclined);
-        return -1;
+        if (std::filesystem::exists(name, ignored)) return kEditorCannotRead;
+        return ask_create_file(name) ? kEditorNoError : kEditorNewFileDeclined;
     }
     TextBuffer& text = editor->text;
     const LoadedBytes loaded = read_for_text(file, text.length, text.capacity);
     std::fclose(file);
     if (!loaded.bytes.empty())
         text_insert(text, editor->cursor, loaded.bytes.data(), int(loaded.bytes.size()));
-    if (loaded.truncated) {
-        set_editor_error(kEditorFileTooLarge);
-        return -1;
-    }
-    return 0;
+    return loaded.truncated ? kEditorFileTooLarge : kEditorNoError;
 }
 
-int editor_save(Editor* editor, const std::string& name) {
-    if (!editor_is_live(editor)) {
-        set_editor_error(kEditorNotLive);
-        return -1;
-    }
+EditorError editor_save(Editor* editor, const std::string& name) {
+    if (!editor_is_live(editor)) return kEditorNotLive;
     kit::Window* previous = kit::window_current();
-    kit::Window* window = kit::window_open(8, 25, 12, 55, " SAVE FILE ");
-    if (!window) return 1;
+    const kit::ScopedWindow window(8, 25, 12, 55, " SAVE FILE ");
+    if (!window) return kEditorOutOfMemory;
     kit::window_print(window, 1, 6, "Saving File");
     // Replaced through a temporary: a failed or interrupted save leaves the
     // old file whole.
@@ -184,13 +168,8 @@ int editor_save(Editor* editor, const std::string& name) {
         harden_soft_breaks(editor->text);
         platform::clock_pause();  // lets the user read the notice
     }
-    kit::window_close(window);
     kit::window_set_current(previous);
-    if (!written) {
-        set_editor_error(kEditorCannotCreate);
-        return -1;
-    }
-    return 0;
+    return written ? kEditorNoError : kEditorCannotCreate;
 }
 
 }  // namespace tolmar::editor

@@ -5,7 +5,6 @@
 
 namespace tolmar::editor {
 
-void set_editor_error(int code);
 // True for a record that editor_create made and editor_destroy has not freed.
 bool editor_is_live(const Editor* editor);
 // Reads a key for the editor: F2 comes back as a key (the editor types it)

@@ -48,13 +48,6 @@ constexpr int kNameFieldColumn = 24;
 // Longest file name that the save error shows whole.
 constexpr size_t kShownNameLength = 48;
 
-// The folder part of a path with its "/", or "" for a bare name.
-// The name the picker gives, without its trailing blanks; empty for Esc.
-std::string chosen_file_name() {
-    const char* picked = shell::pick_file_name();
-    return picked ? shell::entered_name(picked) : std::string();
-}
-
 // Puts the window on screen rows top to bottom across the whole width.
 void place_window(kit::Window* window, int top, int bottom) {
     const kit::Rect outer = kit::window_outer(window);
@@ -76,7 +69,7 @@ int edit_again(Editor& editor) {
 // going from one to the other. Returns true when the main editor was left
 // with Esc (the exit question follows), false when the examples were.
 bool run_examples(Editor& main) {
-    Editor* examples = editor_create(0, 0, 24, 79, kExamplesCapacity);
+    Editor* examples = editor_create(*main.engine, 0, 0, 24, 79, kExamplesCapacity).editor;
     if (!examples) {
         shell::show_message(kDefaultRow, kCentred, " ERROR ", " Error Loading Editor. ");
         return false;
@@ -103,7 +96,7 @@ bool run_examples(Editor& main) {
 
 // F7: appends a file to the text.
 void load_into_text(Editor& main) {
-    const std::string name = chosen_file_name();
+    const std::string name = shell::ask_file_name();
     shell::put_text_at(kStatusRow, kLoadingColumn, kLoadingText, 'B');
     if (!file_exists(name)) {
         shell::show_message(kDefaultRow, kCentred, name.empty() ? " ERROR " : name,
@@ -140,22 +133,21 @@ std::string save_failure_text(const std::string& name) {
 // (the user goes back to editing) or when the file could not be written
 // (the user has been told).
 bool save_text(Editor& main, const std::string& name) {
-    shell::open_notice(kDefaultRow, kCentred, " Save File ",
-                       "Save to the Filename:                ");
-    kit::Window* notice = kit::window_current();
     // A name longer than the field is kept whole: the field scrolls.
     const size_t width = std::max(kNameFieldWidth, name.size());
     std::vector<char> field(width + 1, ' ');
     std::copy(name.begin(), name.end(), field.begin());
     field[width] = '\0';
-    kit::Form form;
-    kit::form_add_text(form, 1, kNameFieldColumn, field.data(), field.size(),
-                       std::string(width, 'X'));
-    const int key = kit::form_run(form, notice);
-    shell::close_notice();
+    const int key = shell::with_notice(
+        kDefaultRow, kCentred, " Save File ", "Save to the Filename:                ", [&] {
+            kit::Form form;
+            kit::form_add_text(form, 1, kNameFieldColumn, field.data(), field.size(),
+                               std::string(width, 'X'));
+            return kit::form_run(form, kit::window_current());
+        });
     if (key == kKeyEsc) return false;
     const std::string target = shell::entered_name(field.data());
-    if (editor_save(&main, target) == 0) return true;
+    if (editor_save(&main, target) == kEditorNoError) return true;
     shell::show_message(kDefaultRow, kCentred, " EDITOR ERROR ", save_failure_text(target));
     return false;
 }
@@ -175,8 +167,7 @@ void edit_until_exit(Editor& main, const std::string& name) {
     }
 }
 
-int load_failure_result() {
-    const int error = editor_error();
+int load_failure_result(EditorError error) {
     if (error == kEditorNewFileDeclined) return kNothingEdited;
     shell::show_message(
         kDefaultRow, kCentred, " EDITOR ERROR ",
@@ -185,18 +176,22 @@ int load_failure_result() {
 }
 
 int edit_file(const std::string& name) {
-    Editor* main = editor_create(0, 0, 23, 79, kMainCapacity);
+    // The main editor and the examples editor share the status line, the
+    // F6 and F7 keys and the search text.
+    EditorEngine engine;
+    engine.callbacks.status = editor_status_callback;
+    engine.callbacks.key_filter = editor_key_filter;
+    Editor* main = editor_create(engine, 0, 0, 23, 79, kMainCapacity).editor;
     if (!main) {
         shell::show_message(kDefaultRow, kCentred, " ERROR ", " Error Loading Editor. ");
         return kNothingEdited;
     }
     main->plain_file = true;
-    if (editor_load(main, name) != 0) {
+    if (const EditorError error = editor_load(main, name); error != kEditorNoError) {
         editor_destroy(main);
-        return load_failure_result();
+        return load_failure_result(error);
     }
     kit::push_key(kKeyIns);  // editing starts in insert mode
-    editor_set_callbacks({editor_status_callback, editor_key_filter, nullptr, nullptr});
     shell::put_text_at(kStatusRow, kNameColumn, name, 'R');
     edit_until_exit(*main, name);
     editor_destroy(main);
@@ -210,15 +205,14 @@ int edit_file(const std::string& name) {
 int run_editor() {
     kit::Window* previous = kit::window_current();
     const CursorState cursor = screen_cursor();
-    kit::Window* frame = kit::window_open(0, 0, 23, 79, " ORVANTEK Editor ");
+    const kit::ScopedWindow frame(0, 0, 23, 79, " ORVANTEK Editor ");
     kit::window_clear(frame);
     shell::key_definitions_box();
     kit::window_print(frame, 21, 1, "To create a new file, type the file name.");
     kit::set_help_topic("EDITOR");
     kit::set_help_close_key(kKeyEsc);
-    const std::string name = chosen_file_name();
+    const std::string name = shell::ask_file_name();
     const int result = name.empty() ? kNothingEdited : edit_file(name);
-    kit::window_close(frame);
     kit::window_set_current(previous);
     screen_move_cursor(cursor.row, cursor.col);
     screen_show_cursor(cursor.visible);

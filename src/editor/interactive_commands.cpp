@@ -20,9 +20,6 @@ namespace tolmar::editor {
 
 namespace {
 
-// The search text, shared by all editors and kept from one search to the next.
-std::string g_search_text;
-
 // Columns of the window's text width that the "Target:" field leaves out.
 constexpr int kSearchFieldMargin = 15;
 constexpr int kSearchFieldColumn = 8;
@@ -32,26 +29,25 @@ BlockRange marked_range(const Editor& editor) {
             std::max(editor.block_anchor, editor.cursor)};
 }
 
-// Lets the user edit the search text in a one-row window over the editor's
-// first text row. Returns false when the field was left with Esc; what was
-// typed is still kept, to be offered by the next search.
+// Lets the user edit the engine's search text in a one-row window over the
+// editor's first text row. Returns false when the field was left with Esc;
+// what was typed is still kept, to be offered by the next search.
 bool ask_search_text(const Editor& editor) {
+    std::string& search_text = editor.engine->search_text;
     const int width = std::max(1, kit::window_cols(editor.window) - kSearchFieldMargin);
     const kit::Rect outer = kit::window_outer(editor.window);
     const int inset = kit::window_bordered(editor.window) ? 1 : 0;
-    kit::Window* prompt = kit::window_open(outer.top + inset, outer.left + inset, outer.top + inset,
-                                           outer.right - inset, "", nullptr);
+    const kit::ScopedWindow prompt(outer.top + inset, outer.left + inset, outer.top + inset,
+                                   outer.right - inset, "", nullptr);
     kit::window_print(prompt, 0, 0, "Target:");
     std::vector<char> field(size_t(width) + 1, '\0');
-    std::copy_n(g_search_text.begin(), std::min(g_search_text.size(), size_t(width)),
-                field.begin());
+    std::copy_n(search_text.begin(), std::min(search_text.size(), size_t(width)), field.begin());
     kit::Form form;
     kit::form_add_text(form, 0, kSearchFieldColumn, field.data(), field.size(),
                        std::string(size_t(width), 'X'));
     const int key = kit::form_run(form, prompt);
-    kit::window_close(prompt);
     kit::window_set_current(editor.window);
-    g_search_text = shell::entered_name(field.data());
+    search_text = shell::entered_name(field.data());
     return key != platform::kKeyEsc;
 }
 
@@ -78,11 +74,12 @@ void mark_block(Editor& editor) {
 }
 
 void search_text(Editor& editor) {
-    if (!ask_search_text(editor) || g_search_text.empty()) return;
+    const std::string& wanted = editor.engine->search_text;
+    if (!ask_search_text(editor) || wanted.empty()) return;
     // On the match this search found last time, start one further.
     const bool repeated =
-        editor.cursor == editor.search_found && g_search_text == editor.search_found_text;
-    const int found = text_find(editor.text, editor.cursor + (repeated ? 1 : 0), g_search_text);
+        editor.cursor == editor.search_found && wanted == editor.search_found_text;
+    const int found = text_find(editor.text, editor.cursor + (repeated ? 1 : 0), wanted);
     if (found < 0) {
         kit::warning_beep();
         return;
@@ -90,7 +87,7 @@ void search_text(Editor& editor) {
     const int row = cursor_row(editor);
     editor.cursor = found;
     editor.search_found = found;
-    editor.search_found_text = g_search_text;
+    editor.search_found_text = wanted;
     keep_cursor_at_row(editor, row);
 }
 

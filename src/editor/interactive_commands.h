@@ -14,8 +14,9 @@ void mark_block(Editor& editor);
 // cursor on, or from one after the cursor when the cursor stands on the
 // match of the same text that the last search found (so repeating the
 // search walks through the matches); the kit's warning beep when it is not
-// found. Esc in the field leaves the cursor where it was; the text typed
-// there is offered by the next search.
+// found. The text is the engine's: Esc in the field leaves the cursor where
+// it was, and what was typed there is offered by the next search of any
+// editor of the engine.
 void search_text(Editor& editor);
 
 }  // namespace tolmar::editor

@@ -61,11 +61,13 @@ void build_hardware_lists() {
     kit::PickList& controllers = g_selection.controllers;
     controllers = {};
     kit::picklist_from_header(controllers, "2 2 8 Controller");
+    controllers.keys = kit::kArrowPickKeys;
     for (const ListEntry& entry : controller_entries())
         kit::picklist_add(controllers, entry.label, entry.value);
     kit::PickList& packages = g_selection.packages;
     packages = {};
     kit::picklist_from_header(packages, "2 2 5 Software Packages");
+    packages.keys = kit::kArrowPickKeys;
     for (const ListEntry& entry : package_entries())
         kit::picklist_add(packages, entry.label, entry.value);
     g_selection.code = kNoHardware;
@@ -104,27 +106,23 @@ bool write_hardware_config() {
 
 int run_select_hardware() {
     kit::set_help_topic("HARDWARE");
-    kit::Window* window = kit::window_open(1, 1, 22, 78, "Select hardware");
+    const kit::ScopedWindow window(1, 1, 22, 78, "Select hardware");
     kit::window_clear(window);
     shell::key_definitions_box();
     read_hardware_config();
     kit::window_print(window, 10, 1,
                       std::string(g_selection.controller, strnlen(g_selection.controller, 16)));
-    kit::picklist_set_keys(platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
-                           platform::kKeyPgDn);
     kit::Form form;
     kit::form_add_choice(form, 10, 1, g_selection.controller, kTextSize, std::string(17, 'X'),
                          &g_selection.controllers);
     for (int i = controller_number(); i > 0; --i)
         kit::push_key(platform::kKeyDown);
     const int key = kit::form_run(form, window);
-    kit::picklist_reset_keys();
     if (key != platform::kKeyEsc) {
         const int number = controller_number();
         g_selection.code = controller_code(number);
         write_hardware_config();
     }
-    kit::window_close(window);
     return 0;
 }
 

@@ -1,18 +1,19 @@
 // A command line and its answer.
 #include "link/command_line.h"
 
+#include "platform/ascii.h"
+
 namespace tolmar::link {
 
 namespace {
 
-constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint16_t kQuietSeconds = 2;
 
 }  // namespace
 
 AnswerResult send_command_line(Line& line, std::string_view text, Observer& observer) {
     AnswerResult result;
-    const std::string sent = std::string(text) + char(kCarriageReturn);
+    const std::string sent = std::string(text) + char(ascii::kCarriageReturn);
     for (size_t i = 0; i < sent.size(); ++i) {
         if (observer.abort_requested()) {
             result.outcome = Outcome::kAborted;

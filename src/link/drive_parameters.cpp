@@ -3,13 +3,13 @@
 
 #include "hardware/table/availability.h"
 #include "hardware/table/drive_parameters.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 namespace tolmar::link {
 
 namespace {
 
-constexpr uint8_t kInterrupt = 0x03;
 constexpr uint16_t kAnswerQuietSeconds = 1;
 constexpr int64_t kLongestAnswerMs = 5000;
 constexpr size_t kLongestAnswerBytes = 1024;
@@ -74,8 +74,8 @@ ParametersResult save_drive_parameters(Line& line, int16_t code, Observer& obser
     const Line::StopWhile asked(line, observer.may_abort(),
                                 [&observer] { return observer.abort_requested(); });
     line.flush_input();
-    line.send(kInterrupt);
-    line.send(kInterrupt);
+    line.send(ascii::kInterrupt);
+    line.send(ascii::kInterrupt);
     for (std::string_view name : hardware::drive_parameter_names(code)) {
         if (!send_echoed(line, "PRINT ") || !send_echoed(line, name) ||
             !send_echoed(line, std::string_view("\r", 1))) {

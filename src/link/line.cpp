@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 namespace tolmar::link {
@@ -139,9 +140,10 @@ int16_t Line::send_wait_reply(uint8_t byte) {
     return receive(kReplySeconds);
 }
 
-void Line::send_wait_reply_each(std::string_view bytes) {
-    for (char byte : bytes)
+void Line::send_command(std::string_view text) {
+    for (char byte : text)
         send_wait_reply(uint8_t(byte));
+    send_wait_reply(ascii::kCarriageReturn);
 }
 
 void Line::drain_until_quiet(int64_t quiet_ms, int64_t limit_ms) {

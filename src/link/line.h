@@ -79,8 +79,9 @@ class Line {
     int16_t receive(uint16_t seconds);
     // send, then receive(2).
     int16_t send_wait_reply(uint8_t byte);
-    // Each byte with send_wait_reply.
-    void send_wait_reply_each(std::string_view bytes);
+    // A command line: each byte of the text, then CR, with send_wait_reply,
+    // whatever comes back (the replies, its echoes, are thrown away).
+    void send_command(std::string_view text);
     // Drops received bytes until none waits or a 0x00 was taken.
     void flush_input();
     // Drops received bytes until the line has been quiet for quiet_ms, or

@@ -4,23 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 
 namespace tolmar::link {
 namespace {
 
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
 constexpr int kRecordReplyMs = 3000;
 // What a reply may bring before the rest is no longer read: the receive ring's size.
 constexpr size_t kLongestReply = 5000;
 constexpr int64_t kLongestReplyMs = 5000;
-
-void send_command(Line& line, std::string_view command) {
-    line.send_wait_reply_each(command);
-    line.send_wait_reply(kCr);
-}
 
 // Whether a reply that began at start may still be read: 5000 bytes and
 // 5 seconds at most, so a controller that trickles cannot hold the query.
@@ -35,8 +28,8 @@ std::string read_reply_line(Line& line) {
     const int64_t start = platform::clock_ms_since_midnight();
     for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
         const int16_t byte = line.receive(1);
-        if (byte == 0 || byte == kLf) break;
-        if (byte != kCr && text.size() < kReplyLineLength) text += char(byte);
+        if (byte == 0 || byte == ascii::kLineFeed) break;
+        if (byte != ascii::kCarriageReturn && text.size() < kReplyLineLength) text += char(byte);
     }
     return text;
 }
@@ -104,7 +97,7 @@ long free_memory_from_reply(std::string_view reply) {
 
 QueryResult query_profile_size(Line& line) {
     const uint64_t before = line.bytes_received();
-    send_command(line, "ULP");
+    line.send_command("ULP");
     const std::string first = read_reply_line(line);
     if (profile_size_from_reply(first, "") < 0) {
         QueryResult result = query_result(line, before, -1);
@@ -121,7 +114,7 @@ QueryResult query_profile_size(Line& line) {
 
 QueryResult query_free_memory(Line& line) {
     const uint64_t before = line.bytes_received();
-    send_command(line, "FREE");
+    line.send_command("FREE");
     std::string reply;
     const int64_t start = platform::clock_ms_since_midnight();
     for (size_t taken = 0; reply_goes_on(taken, start); ++taken) {
@@ -136,13 +129,13 @@ ProfileResult download_profile(Line& line, std::string_view text, Observer& obse
     ProfileResult result;
     const Line::StopWhile asked(line, observer.may_abort(),
                                 [&observer] { return observer.abort_requested(); });
-    send_command(line, "DLP");
+    line.send_command("DLP");
     size_t record_start = 0;  // where the record before the ":" just sent begins
     // An abandoned download leaves the controller in DLP until 0x03 ends it.
     const auto stop = [&](Outcome outcome, const char* reason) {
         result.outcome = line.lost() ? Outcome::kLineError : outcome;
         result.reason = line.lost() ? line.loss()->reason : reason;
-        if (!line.lost()) line.send(kInterrupt);
+        if (!line.lost()) line.send(ascii::kInterrupt);
         return result;
     };
     for (size_t i = 0; i < text.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "link/job.h"
 #include "link/line.h"
+#include "platform/ascii.h"
 
 namespace tolmar::link {
 
@@ -18,8 +19,8 @@ namespace tolmar::link {
 constexpr size_t kReplyLineLength = 83;
 // The reply bytes with which a controller takes a record (ASCII ACK) and
 // refuses one (ASCII NAK); any other reply is a refusal too.
-constexpr uint8_t kRecordTaken = 0x06;
-constexpr uint8_t kRecordRefused = 0x15;
+constexpr uint8_t kRecordTaken = ascii::kAck;
+constexpr uint8_t kRecordRefused = ascii::kNak;
 
 // The stored profile's size from the two reply lines to "ULP": -1 when the
 // first occurs within "syntax error 17" (an empty line does), else the

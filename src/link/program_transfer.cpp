@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hardware/table/availability.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "syntax/zemo/convert_listing.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 using hardware::Handling;
 
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint16_t kEchoSeconds = 3;
 constexpr uint16_t kQuietSeconds = 2;
 // The bytes of an answer line follow each other at the line's rate; a
@@ -86,11 +83,11 @@ class Transfer {
         }
         if (uint8_t(echo) != byte && ++differed_ == 1) first_difference_ = sent_;
         // After a CR's echo comes its LF, or at once the controller's answer.
-        if (echo == kCarriageReturn && (echo = line_.receive(kEchoSeconds)) != 0) {
+        if (echo == ascii::kCarriageReturn && (echo = line_.receive(kEchoSeconds)) != 0) {
             observer_.show(uint8_t(echo));
-            if (echo != kLineFeed) take_answer_byte(uint8_t(echo));
+            if (echo != ascii::kLineFeed) take_answer_byte(uint8_t(echo));
         }
-        line_start_ = byte == kCarriageReturn;
+        line_start_ = byte == ascii::kCarriageReturn;
         take_pending();
     }
     void echo_each(std::string_view bytes) {
@@ -152,7 +149,7 @@ class Transfer {
         }
     }
     void take_answer_byte(uint8_t byte) {
-        if (byte == kLineFeed)
+        if (byte == ascii::kLineFeed)
             end_answer();
         else if (answer_.size() < kAnswerLineLength)
             answer_ += char(byte);
@@ -162,7 +159,7 @@ class Transfer {
         answer_.clear();
     }
     void keep_answer(std::string text) {
-        std::erase(text, char(kCarriageReturn));
+        std::erase(text, char(ascii::kCarriageReturn));
         if (text.empty()) return;
         ++answer_count_;
         if (answers_.size() < kAnswersKept) answers_.push_back(text.substr(0, kAnswerLineLength));
@@ -189,7 +186,7 @@ void send_program(Transfer& transfer, std::string_view program, size_t& done,
     for (char c : program) {
         if (transfer.abort_requested()) return;
         const uint8_t byte = uint8_t(c);
-        transfer.send_show_echo(byte == kLineFeed ? kCarriageReturn : byte);
+        transfer.send_show_echo(byte == ascii::kLineFeed ? ascii::kCarriageReturn : byte);
         if (transfer.stopped()) return;
         transfer.observer().progress(++done, program.size());
         after_byte(byte);
@@ -198,8 +195,8 @@ void send_program(Transfer& transfer, std::string_view program, size_t& done,
 
 // Program entry of codes 1 and 3 ends with ESC CR, whatever stopped the program.
 void end_program_entry(Line& line) {
-    line.send_wait_reply(kEscape);
-    line.send_wait_reply(kCarriageReturn);
+    line.send_wait_reply(ascii::kEscape);
+    line.send_wait_reply(ascii::kCarriageReturn);
 }
 
 DownloadResult finished(const Transfer& transfer, size_t done, size_t total) {
@@ -219,7 +216,7 @@ bool send_show_echo(Line& line, uint8_t byte, Observer& observer) {
     int16_t echo = line.receive(kEchoSeconds);
     if (echo == 0) return false;
     observer.show(uint8_t(echo));
-    if (echo == kCarriageReturn && (echo = line.receive(kEchoSeconds)) != 0)
+    if (echo == ascii::kCarriageReturn && (echo = line.receive(kEchoSeconds)) != 0)
         observer.show(uint8_t(echo));
     show_pending(line, observer);
     return true;
@@ -238,7 +235,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
     // A last line without its line end goes as if it had one, so the
     // controller ends it rather than keep it waiting.
     std::string whole(program);
-    if (!whole.empty() && whole.back() != char(kLineFeed)) whole += char(kLineFeed);
+    if (!whole.empty() && whole.back() != char(ascii::kLineFeed)) whole += char(ascii::kLineFeed);
     program = whole;
     Transfer transfer(line, observer);
     const Line::StopWhile asked(line, observer.may_abort(),
@@ -247,9 +244,9 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
     line.flush_input();
     switch (availability.handling) {
         case Handling::VavuvoProtocol:
-            line.send(kInterrupt);
-            line.send(kInterrupt);
-            if (observer.clear_memory()) line.send_wait_reply_each("new\r");
+            line.send(ascii::kInterrupt);
+            line.send(ascii::kInterrupt);
+            if (observer.clear_memory()) line.send_command("new");
             observer.sending();
             // What the controller still says to these (the 0x03s' echoes) must
             // not be taken for the program's first echo.
@@ -257,7 +254,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             send_program(transfer, program, done, [](uint8_t) {});
             if (!transfer.stopped()) transfer.wait_until_done();
             // A stopped download leaves a line half typed; 0x03 abandons it.
-            if (transfer.stopped() && !line.lost()) line.send(kInterrupt);
+            if (transfer.stopped() && !line.lost()) line.send(ascii::kInterrupt);
             break;
         case Handling::Code1Protocol:
             observer.sending();
@@ -279,7 +276,7 @@ DownloadResult download_program(Line& line, int16_t code, std::string_view progr
             transfer.echo_each("e\r");
             platform::clock_wait_ticks(kLineTicks);
             send_program(transfer, program, done, [](uint8_t byte) {
-                if (byte == kLineFeed) platform::clock_wait_ticks(kLineTicks);
+                if (byte == ascii::kLineFeed) platform::clock_wait_ticks(kLineTicks);
             });
             if (!transfer.stopped()) transfer.wait_until_done();
             end_program_entry(line);
@@ -297,7 +294,7 @@ BlockCut cut_listing_block(std::string_view block, bool filled) {
         cut.ends = true;
         return cut;
     }
-    const size_t last = block.rfind(kLineFeed);
+    const size_t last = block.rfind(ascii::kLineFeed);
     if (filled) {
         if (last == std::string_view::npos) {
             cut.written = block;
@@ -309,7 +306,7 @@ BlockCut cut_listing_block(std::string_view block, bool filled) {
     }
     const size_t second = last == std::string_view::npos || last == 0
                               ? std::string_view::npos
-                              : block.rfind(kLineFeed, last - 1);
+                              : block.rfind(ascii::kLineFeed, last - 1);
     if (second == std::string_view::npos || second == 0) {
         cut.ends = true;
         return cut;
@@ -364,11 +361,11 @@ void Upload::send_list_command() {
     // What came before (a download's last answers) must not land in the listing.
     line.drain_until_quiet(kSettleMs, kSettleLimitMs);
     if (protocol_ == Handling::VavuvoProtocol) {
-        line.send_wait_reply_each("list\r");
+        line.send_command("list");
         line.receive(kQuietSeconds);
         line.flush_input();
     } else {
-        line.send_wait_reply_each("L\r");
+        line.send_command("L");
     }
 }
 
@@ -380,7 +377,7 @@ bool Upload::collect(std::string& block) {
         received_ = true;
         transfer_.observer().show(uint8_t(byte));
         transfer_.observer().progress(++count_, 0);
-        if (byte != kCarriageReturn) block += char(byte);
+        if (byte != ascii::kCarriageReturn) block += char(byte);
     }
     return true;
 }
@@ -406,9 +403,7 @@ void Upload::run(std::string& listing) {
         const std::optional<std::string> address =
             transfer_.observer().next_address(next_address_named(block));
         if (!address) return;
-        line.send_wait_reply('L');
-        line.send_wait_reply_each(*address);
-        line.send_wait_reply(kCarriageReturn);
+        line.send_command("L" + *address);
     }
 }
 
@@ -431,9 +426,9 @@ UploadResult upload_program(Line& line, int16_t code, Observer& observer) {
     upload.run(result.listing);
     // The controller is told to stop listing after every list command.
     if (upload.received() && transfer.aborted())
-        line.send(kInterrupt);
+        line.send(ascii::kInterrupt);
     else
-        line.send_wait_reply(kInterrupt);
+        line.send_wait_reply(ascii::kInterrupt);
     std::string listing = std::move(result.listing);
     static_cast<JobResult&>(result) = transfer.result();
     result.listing = std::move(listing);
@@ -450,7 +445,7 @@ std::string listing_on_disk(std::string_view listing) {
     std::string on_disk;
     on_disk.reserve(listing.size() + listing.size() / 16);
     for (char byte : listing) {
-        if (byte == kLineFeed) on_disk += char(kCarriageReturn);
+        if (byte == ascii::kLineFeed) on_disk += char(ascii::kCarriageReturn);
         on_disk += byte;
     }
     return on_disk;

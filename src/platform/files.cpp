@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace tolmar::platform {
 namespace {
-
-constexpr int kCtrlZ = 0x1A;
 
 bool is_regular(const std::string& path) {
     struct stat st {};
@@ -364,7 +364,7 @@ bool TextReader::close() {
 int TextReader::get() {
     if (!file_ || ended_) return EOF;
     const int c = std::getc(file_);
-    if (c == kCtrlZ) {
+    if (c == ascii::kEndOfFile) {
         ended_ = true;
         return EOF;
     }

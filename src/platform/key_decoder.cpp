@@ -7,13 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
 namespace tolmar::platform {
 namespace {
-
-constexpr char kEsc = '\x1b';
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl).
 constexpr int kModShift = 2;
@@ -248,7 +247,7 @@ Step decode_utf8(const std::string& in) {
 Step decode_one(const std::string& in) {
     const auto byte = uint8_t(in[0]);
     switch (byte) {
-        case kEsc:
+        case ascii::kEscape:
             return decode_escape(in);
         case 0x00:
             return swallowed(1);  // no PC key reads as 0
@@ -266,7 +265,7 @@ Step decode_one(const std::string& in) {
 // What input cut short by the wait stands for: ESC alone is the ESC key,
 // ESC O is Alt+O, the rest of a sequence or character is dropped.
 int timed_out_key(const std::string& in) {
-    if (in.size() == 1 && in[0] == kEsc) return kKeyEsc;
+    if (in.size() == 1 && in[0] == ascii::kEscape) return kKeyEsc;
     if (in == "\x1bO") return alt_key_code('O');
     return kNoKey;
 }

@@ -1,8 +1,8 @@
-// The port settings in memory and in "port.cfg", and the Init Serial Port
-// screen: a " Current Stats " window beside the Init Serial Port menu, whose
-// items each open the pick list of one setting. Each setting keeps its
-// value string in a text buffer; the settings are read back from the six
-// buffers after every pick.
+// The port settings in "port.cfg", and the Init Serial Port screen: a
+// " Current Stats " window beside the Init Serial Port menu, whose items
+// each open the pick list of one setting. Each setting keeps its value
+// string in a text buffer; the settings are read back from the six buffers
+// after every pick.
 #include "serial/port_settings.h"
 
 #include <algorithm>
@@ -27,9 +27,8 @@ namespace tolmar::serial {
 
 namespace {
 
-constexpr int kSettingCount = 6;
+constexpr int kSettingCount = PortSetupScreen::kSettingCount;
 constexpr int kValueColumn = 10;  // window column of the values in " Current Stats "
-constexpr size_t kBufferSize = 16;
 
 enum Setting { kComm, kBaud, kParity, kStop, kDataBits, kAxis };
 
@@ -97,14 +96,6 @@ const SettingTable kTables[kSettingCount] = {
 };
 
 using Positions = std::array<int, kSettingCount>;
-
-struct Screen {
-    PortSettings settings;
-    kit::PickList lists[kSettingCount];
-    // The text buffers, each as long as the value strings of its setting.
-    char buffers[kSettingCount][kBufferSize] = {};
-    kit::Window* stats = nullptr;  // " Current Stats ", open while the screen runs
-} g;
 
 int code_of(Setting setting, const PortSettings& s) {
     switch (setting) {
@@ -176,82 +167,76 @@ size_t buffer_length(Setting setting) {
     return std::strlen(kTables[setting].by_code.front());
 }
 
-// The value string goes into the buffer cut to, or padded with blanks to,
-// the buffer's length.
-void fill_buffer(Setting setting, const char* value) {
-    char* buffer = g.buffers[setting];
-    const size_t length = buffer_length(setting);
-    std::memset(buffer, ' ', length);
-    std::memcpy(buffer, value, std::min(std::strlen(value), length));
-    buffer[length] = '\0';
-}
-
-void settings_from_buffers() {
-    const std::vector<unsigned long> comm = numbers_of(g.buffers[kComm]);
-    if (comm.size() >= 2) {
-        g.settings.base_address = uint16_t(comm[0]);
-        g.settings.port_index = uint8_t(comm[1]);
-    }
-    g.settings.line_parameters =
-        uint8_t(code_in(g.buffers[kBaud]) * 32 + code_in(g.buffers[kParity]) * 8 +
-                code_in(g.buffers[kStop]) * 4 + code_in(g.buffers[kDataBits]));
-    g.settings.axis = uint8_t(code_in(g.buffers[kAxis]));
-}
-
 // The first word of a value string, blanks before it skipped.
 std::string first_word(const char* value) {
     const char* p = value + std::strspn(value, " ");
     return std::string(p, std::strcspn(p, " "));
 }
 
-void show_current_stats() {
+}  // namespace
+
+// The value string goes into the buffer cut to, or padded with blanks to,
+// the buffer's length.
+void PortSetupScreen::fill_buffer(int setting, const char* value) {
+    char* buffer = buffers_[setting];
+    const size_t length = buffer_length(Setting(setting));
+    std::memset(buffer, ' ', length);
+    std::memcpy(buffer, value, std::min(std::strlen(value), length));
+    buffer[length] = '\0';
+}
+
+void PortSetupScreen::settings_from_buffers() {
+    const std::vector<unsigned long> comm = numbers_of(buffers_[kComm]);
+    if (comm.size() >= 2) {
+        settings_.base_address = uint16_t(comm[0]);
+        settings_.port_index = uint8_t(comm[1]);
+    }
+    settings_.line_parameters =
+        uint8_t(code_in(buffers_[kBaud]) * 32 + code_in(buffers_[kParity]) * 8 +
+                code_in(buffers_[kStop]) * 4 + code_in(buffers_[kDataBits]));
+    settings_.axis = uint8_t(code_in(buffers_[kAxis]));
+}
+
+void PortSetupScreen::show_current_stats() {
     for (int i = 0; i < kSettingCount; ++i) {
-        kit::window_print(g.stats, i + 1, 0, kTables[i].label);
-        const char* value = g.buffers[i];
-        kit::window_print(g.stats, i + 1, kValueColumn,
+        kit::window_print(stats_, i + 1, 0, kTables[i].label);
+        const char* value = buffers_[i];
+        kit::window_print(stats_, i + 1, kValueColumn,
                           Setting(i) == kAxis ? std::string(value, 7) : first_word(value));
     }
 }
 
 // Writes the settings from the buffers to "port.cfg" and programs the port
 // from it; a file that cannot be written leaves the port as it was.
-bool save() {
+void PortSetupScreen::save() {
     settings_from_buffers();
-    if (!write_port_config()) return false;
-    comm_open();
-    return true;
+    if (write_port_config(settings_)) comm_open();
 }
 
-}  // namespace
-
-const PortSettings& port_settings() {
-    return g.settings;
-}
-
-void build_port_setting_lists() {
+PortSetupScreen::PortSetupScreen() {
     for (int i = 0; i < kSettingCount; ++i) {
-        kit::PickList& list = g.lists[i];
-        list = {};
+        kit::PickList& list = lists_[i];
         kit::picklist_from_header(list, kTables[i].header);
+        list.keys = kit::kArrowPickKeys;
         for (const Choice& choice : kTables[i].choices)
             kit::picklist_add(list, choice.label, choice.value);
     }
 }
 
-int read_port_config() {
+int read_port_config(PortSettings& settings) {
     std::vector<uint8_t> bytes;
     if (!platform::file_read_binary(link::kPortConfigFile, bytes)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
                             "Cannot open Configuration File.  Use Init Serial Port.");
-        g.settings = PortSettings{};
+        settings = PortSettings{};
         return 1;
     }
-    g.settings = link::port_settings_from_record(bytes, g.settings);
+    settings = link::port_settings_from_record(bytes, settings);
     return 0;
 }
 
-bool write_port_config() {
-    const auto record = link::port_record(g.settings);
+bool write_port_config(const PortSettings& settings) {
+    const auto record = link::port_record(settings);
     if (platform::file_write_binary(link::kPortConfigFile, record.data(), record.size()))
         return true;
     shell::show_message(shell::kDefaultRow, shell::kCentred, " CONFIGURATION ERROR ",
@@ -259,69 +244,64 @@ bool write_port_config() {
     return false;
 }
 
-int run_init_serial_port(kit::Menu& init_port_menu) {
-    read_port_config();
+int PortSetupScreen::run(kit::Menu& init_port_menu) {
+    // The file as it is now, over the settings the port was opened with.
+    settings_ = port_settings();
+    read_port_config(settings_);
     for (int i = 0; i < kSettingCount; ++i)
-        fill_buffer(Setting(i), current_value(Setting(i), g.settings));
-    kit::Window* status = kit::window_open(1, 1, 1, 78, "", nullptr);
+        fill_buffer(i, current_value(Setting(i), settings_));
+    const kit::ScopedWindow status(1, 1, 1, 78, "", nullptr);
     if (!status) kit::fatal_stop("Cannot open status window");
     if (!kit::set_status_line(status)) kit::fatal_stop("Cannot set status window");
-    const PortSettings settings_on_entry = g.settings;
-    const Positions on_entry = list_positions(g.settings);
+    const Positions on_entry = list_positions(settings_);
     kit::set_help_topic("INITPORT");
-    g.stats = kit::window_open(7, 57, 15, 77, " Current Stats ");
+    stats_ = kit::ScopedWindow(7, 57, 15, 77, " Current Stats ");
     show_current_stats();
 
     const uint16_t ended = kit::run_menu(init_port_menu);
-    kit::window_close(g.stats);
-    g.stats = nullptr;
-    bool saved = false;
+    stats_.close();
+    // Changes that are not saved, by choice or because "port.cfg" cannot be
+    // written, stay here: only a save reopens the port with new settings, so
+    // the terminal and the port never use settings that are neither saved
+    // nor programmed.
     if (ended == kit::kMenuEscaped) {
         kit::window_to_front(status);
         kit::window_clear(status);
-        if (list_positions(g.settings) != on_entry &&
+        if (list_positions(settings_) != on_entry &&
             shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, " Changes have been made ",
                               " Would you like to Save Changes (Y/N) ?"))
-            saved = save();
+            save();
     } else {
-        saved = save();
+        save();
         kit::window_to_front(status);
     }
-    // Changes that are not saved, by choice or because "port.cfg" cannot be
-    // written, are dropped, so the terminal and the port never use settings
-    // that are neither saved nor programmed.
-    if (!saved) g.settings = settings_on_entry;
     kit::set_status_line(nullptr);
-    kit::window_close(status);
     return 0;
 }
 
-uint16_t edit_port_setting(kit::Menu& menu) {
+uint16_t PortSetupScreen::edit_setting(kit::Menu& menu) {
     // Only the Init Serial Port screen runs this menu; without its window
     // and buffers there is nothing to edit.
-    if (!g.stats) return 0;
+    if (!stats_) return 0;
     const int k = menu.chosen_argument();
     kit::set_help_topic("INITPORT");
-    kit::picklist_set_keys(platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
-                           platform::kKeyPgDn);
     kit::menu_highlight(menu, k);
-    kit::window_set_current(g.stats);
+    kit::window_set_current(stats_);
     hardware::Availability axis;
     if (k < 1 || k > kSettingCount) {
-        kit::window_print(g.stats, 1, 0, "unknown entry");
+        kit::window_print(stats_, 1, 0, "unknown entry");
     } else if (k - 1 != kAxis ||
                hardware::available_or_refuse(hardware::Utility::SelectAxis, axis)) {
         const Setting setting = Setting(k - 1);
         if (setting == kStop || setting == kAxis)
-            fill_buffer(setting, current_value(setting, g.settings));
+            fill_buffer(setting, current_value(setting, settings_));
         kit::Form form;
-        kit::form_add_choice(form, k, kValueColumn, g.buffers[setting], buffer_length(setting) + 1,
-                             kTables[setting].picture, &g.lists[setting]);
-        for (int i = list_position(setting, g.settings); i > 0; --i)
+        kit::form_add_choice(form, k, kValueColumn, buffers_[setting], buffer_length(setting) + 1,
+                             kTables[setting].picture, &lists_[setting]);
+        for (int i = list_position(setting, settings_); i > 0; --i)
             kit::push_key(platform::kKeyDown);
-        kit::form_run(form, g.stats);
+        kit::form_run(form, stats_);
     }
-    kit::picklist_reset_keys();
     settings_from_buffers();
     return 0;
 }

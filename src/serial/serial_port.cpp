@@ -10,6 +10,7 @@
 
 #include "link/port_config.h"
 #include "link/program_transfer.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/kit/window.h"
@@ -21,15 +22,13 @@ namespace tolmar::serial {
 
 namespace {
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
 // Longest text of a message window that still fits on the screen.
 constexpr size_t kLongestMessage = 72;
 
 // The open port lives as long as the program, as the screen does.
 struct Port {
     link::Line line;
+    link::PortSettings settings;
     const link::Port* port = &link::kPorts[0];
     int16_t typed_columns = 0;
 };
@@ -56,9 +55,9 @@ void count_typed(uint8_t byte) {
     int16_t& columns = the_port().typed_columns;
     if (byte >= 0x20 && byte <= 0x7E)
         ++columns;
-    else if (byte == kCarriageReturn)
+    else if (byte == ascii::kCarriageReturn)
         columns = 0;
-    else if (byte == kBackspace)
+    else if (byte == ascii::kBackspace)
         --columns;
 }
 
@@ -86,13 +85,16 @@ void comm_open() {
     // A line that went away is said first; it is opened afresh below, since
     // its old descriptor stays dead even when the adapter is back.
     comm_check_line();
-    read_port_config();
-    const PortSettings& settings = port_settings();
     Port& p = the_port();
-    p.port = &link::port_of_index(settings.port_index);
+    read_port_config(p.settings);
+    p.port = &link::port_of_index(p.settings.port_index);
     const std::optional<link::LineError> error = p.line.open(
-        link::port_device(*p.port), platform::line_settings_of(settings.line_parameters));
+        link::port_device(*p.port), platform::line_settings_of(p.settings.line_parameters));
     if (error) report(*p.port, *error);
+}
+
+const link::PortSettings& port_settings() {
+    return the_port().settings;
 }
 
 void comm_close() {
@@ -151,7 +153,7 @@ int16_t comm_send_wait_reply(uint8_t byte) {
 }
 
 void comm_show_byte(uint8_t byte) {
-    if (byte == kLineFeed || byte == 0) return;
+    if (byte == ascii::kLineFeed || byte == 0) return;
     kit::window_put_char(kit::window_current(), byte, platform::kAttrNormal);
 }
 

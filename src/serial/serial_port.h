@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "link/line.h"
+#include "link/port_config.h"
 
 namespace tolmar::serial {
 
@@ -21,10 +22,13 @@ link::Line& comm_line();
 // did since the last look; false then.
 bool comm_check_line();
 
-// Reads "port.cfg" (defaults and a message when it is missing), opens the
-// device of its port or reprograms the one already open, and empties the
-// ring. A device that cannot be used leaves the port closed, after the message.
+// Reads "port.cfg" (defaults and a message when it is missing) into the
+// port's settings, opens the device of its port or reprograms the one
+// already open, and empties the ring. A device that cannot be used leaves
+// the port closed, after the message.
 void comm_open();
+// The settings that comm_open read last, held for the whole run.
+const link::PortSettings& port_settings();
 // Stops the receiver and gives the device back. Bytes still in the ring stay.
 void comm_close();
 // Whether a line is open now.

@@ -18,8 +18,6 @@ using namespace platform;
 
 namespace {
 
-kit::Window* g_notice = nullptr;
-
 struct DialogBox {
     int row, col, width;
 };
@@ -33,8 +31,8 @@ DialogBox place(int row, int col, std::string_view title, std::string_view text,
     return box;
 }
 
-kit::Window* open_box(const DialogBox& box, std::string_view title) {
-    return kit::window_open(box.row, box.col, box.row + 4, box.col + box.width, title);
+kit::ScopedWindow open_box(const DialogBox& box, std::string_view title) {
+    return kit::ScopedWindow(box.row, box.col, box.row + 4, box.col + box.width, title);
 }
 
 // The window to print into: the dialog's own, or the current one when it failed to open.
@@ -56,16 +54,15 @@ void show_cursor_at(const CursorState& saved) {
 
 int ask_yes_no(int row, int col, std::string_view title, std::string_view question) {
     const DialogBox box = place(row, col, title, question, 0, 0);
-    kit::Window* dialog = open_box(box, title);
+    const kit::ScopedWindow dialog = open_box(box, title);
     kit::window_print(print_target(dialog), 1, 2, question);
     const int key = to_upper_key(kit::read_key());
-    kit::window_close(dialog);
     return key == 'Y' ? 1 : 0;
 }
 
 void show_message(int row, int col, std::string_view title, std::string_view text) {
     const DialogBox box = place(row, col, title, text, 27, 28);
-    kit::Window* dialog = open_box(box, title);
+    const kit::ScopedWindow dialog = open_box(box, title);
     kit::window_print(print_target(dialog), 1, (box.width - int(text.size())) / 2, text);
     const CursorState cursor = screen_cursor();
     move_cursor(box.row + 4, box.col + (box.width - 24) / 2);
@@ -74,22 +71,17 @@ void show_message(int row, int col, std::string_view title, std::string_view tex
     while (kit::read_key() != kKeyEnter) {
     }
     show_cursor_at(cursor);
-    kit::window_close(dialog);
 }
 
-void open_notice(int row, int col, std::string_view title, std::string_view text) {
+kit::ScopedWindow open_notice(int row, int col, std::string_view title, std::string_view text) {
     const DialogBox box = place(row, col, title, text, 25, 27);
-    g_notice = open_box(box, title);
-    kit::window_print(print_target(g_notice), 1, (box.width - int(text.size())) / 2, text);
-}
-
-void close_notice() {
-    kit::window_close(g_notice);
-    g_notice = nullptr;
+    kit::ScopedWindow notice = open_box(box, title);
+    kit::window_print(print_target(notice), 1, (box.width - int(text.size())) / 2, text);
+    return notice;
 }
 
 char ask_save_abort_cancel(std::string_view title) {
-    kit::Window* dialog = kit::window_open(8, 24, 12, 54, title);
+    const kit::ScopedWindow dialog(8, 24, 12, 54, title);
     kit::window_print(print_target(dialog), 1, (30 - 27) / 2, " (S)ave, (A)bort, (C)ancel ");
     const CursorState cursor = screen_cursor();
     hide_cursor();
@@ -98,7 +90,6 @@ char ask_save_abort_cancel(std::string_view title) {
         key = to_upper_key(kit::read_key());
         if (key == kKeyEsc) key = 'C';
     } while (key != 'S' && key != 'A' && key != 'C');
-    kit::window_close(dialog);
     show_cursor_at(cursor);
     return char(key);
 }

@@ -1,10 +1,13 @@
 // The program's small modal dialogs: a yes/no question, a message closed
 // with Enter, a notice that stays open while work goes on, and the
 // Save/Abort/Cancel prompt. A row below 0 means row 8, a column below 0
-// means centred. Each closes its window before it returns.
+// means centred. Each but the notice closes its window before it returns;
+// the notice's window closes with the ScopedWindow its caller holds.
 #pragma once
 
 #include <string_view>
+
+#include "platform/kit/window.h"
 
 namespace tolmar::shell {
 
@@ -22,9 +25,18 @@ int ask_yes_no(int row, int col, std::string_view title, std::string_view questi
 int escape_abort_requested(std::string_view title, std::string_view question);
 // Returns after Enter; every other key is ignored.
 void show_message(int row, int col, std::string_view title, std::string_view text);
-// Opens the one notice window and returns at once; close_notice closes it.
-void open_notice(int row, int col, std::string_view title, std::string_view text);
-void close_notice();
+// Opens a notice window and returns at once; it stays open for as long as
+// the window returned lives (empty when it could not be opened: the text
+// then went into the current window).
+[[nodiscard]] kit::ScopedWindow open_notice(int row, int col, std::string_view title,
+                                            std::string_view text);
+// Runs the work while a notice shows, and closes the notice before it
+// returns what the work returned.
+template <class Work>
+auto with_notice(int row, int col, std::string_view title, std::string_view text, Work&& work) {
+    const kit::ScopedWindow notice = open_notice(row, col, title, text);
+    return work();
+}
 // 'S', 'A' or 'C' (ESC counts as 'C').
 char ask_save_abort_cancel(std::string_view title);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -28,16 +27,6 @@ constexpr size_t kDisplayNameLength = 12;
 const std::string kQuestionStart = " Are you SURE you Want to Delete ";
 const std::string kQuestionEnd = " (Y/N) ?! ";
 
-char g_name_buffer[kNameBufferSize];
-// Whether the buffer holds a name exactly as the list gave it: such a name
-// keeps its trailing blanks, which a Linux file name may have.
-bool g_name_picked = false;
-
-void blank_name_buffer() {
-    std::memset(g_name_buffer, ' ', kPaddedLength);
-    std::memset(g_name_buffer + kPaddedLength, 0, sizeof g_name_buffer - kPaddedLength);
-}
-
 // The picker's list: the names of the current directory that may be programs.
 kit::PickList list_of_files(const std::vector<std::string>& names) {
     kit::PickList list;
@@ -45,6 +34,7 @@ kit::PickList list_of_files(const std::vector<std::string>& names) {
     // Long names are shortened so the list keeps its column, right of the
     // ENTER FILENAME box, instead of moving left over it.
     list.label_width = size_t(kScreenCols - list.col - 2);
+    list.keys = kit::kArrowPickKeys;
     for (const std::string& name : names) {
         if (is_excluded_file(name)) continue;
         if (!kit::picklist_add(list, name, name)) break;  // the list is full
@@ -64,46 +54,54 @@ bool is_excluded_file(std::string_view name) {
                        [&](const char* text) { return upper.find(text) != std::string::npos; });
 }
 
-const char* pick_file_name() {
-    blank_name_buffer();
+std::string PickedName::name() const {
+    return listed ? field : entered_name(field.c_str());
+}
+
+std::optional<PickedName> pick_file_name() {
     const std::vector<std::string> names = directory_normal_files(".");
-    if (names.empty()) return nullptr;
+    if (names.empty()) return std::nullopt;
     const kit::PickList list = list_of_files(names);
-    kit::picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
-    blank_name_buffer();
-    open_notice(kDefaultRow, kCentred, " ENTER FILENAME ", "Filename :              ");
+    // 79 blanks, then NULs to the end: a picked name longer than that fits.
+    std::vector<char> buffer(kNameBufferSize, '\0');
+    std::fill_n(buffer.begin(), kPaddedLength, ' ');
+    const kit::ScopedWindow notice =
+        open_notice(kDefaultRow, kCentred, " ENTER FILENAME ", "Filename :              ");
     kit::Form form;
-    kit::form_add_text(form, 1, 14, g_name_buffer, sizeof g_name_buffer, std::string(40, 'X'),
-                       &list);
+    kit::form_add_text(form, 1, 14, buffer.data(), buffer.size(), std::string(40, 'X'), &list);
     const int key = kit::form_run(form, kit::window_current());
-    close_notice();
-    kit::picklist_reset_keys();
+    if (key == kKeyEsc) return std::nullopt;
     // A typed name is blank-padded to the field's length, a picked one ends
     // where the listed name does.
-    g_name_picked = std::any_of(list.entries.begin(), list.entries.end(),
-                                [](const auto& entry) { return entry.value == g_name_buffer; });
-    return key == kKeyEsc ? nullptr : g_name_buffer;
+    PickedName picked{buffer.data(), false};
+    picked.listed = std::any_of(list.entries.begin(), list.entries.end(),
+                                [&](const auto& entry) { return entry.value == picked.field; });
+    return picked;
+}
+
+std::string ask_file_name() {
+    const std::optional<PickedName> picked = pick_file_name();
+    return picked ? picked->name() : std::string();
 }
 
 std::string entered_name(const char* buffer) {
     std::string name(buffer);
-    if (buffer == g_name_buffer && g_name_picked) return name;
     name.erase(name.find_last_not_of(' ') + 1);
     return name;
 }
 
 int run_delete_file() {
     kit::set_help_topic("DELETE");
-    kit::Window* window = kit::window_open(0, 0, 23, 79, "ORVANTEK Delete File Utility");
+    const kit::ScopedWindow window(0, 0, 23, 79, "ORVANTEK Delete File Utility");
     kit::window_clear(window);
     key_definitions_box();
-    while (const char* buffer = pick_file_name()) {
-        const std::string name = entered_name(buffer);
-        // The buffer's first 12 characters, or the whole name when it is
+    while (const std::optional<PickedName> picked = pick_file_name()) {
+        const std::string name = picked->name();
+        // The field's first 12 characters, or the whole name when it is
         // longer, so that two names never look the same; cut only where the
         // dialog could not widen any further.
-        const std::string display(buffer,
-                                  strnlen(buffer, std::max(kDisplayNameLength, name.size())));
+        const std::string display =
+            picked->field.substr(0, std::max(kDisplayNameLength, name.size()));
         const std::string title = kit::shortened(display, kWidestDialogText);
         const std::string question =
             kQuestionStart +
@@ -118,7 +116,6 @@ int run_delete_file() {
             show_message(8, kCentred, title, " File was NOT deleted. ");
         }
     }
-    kit::window_close(window);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,13 +24,26 @@ constexpr size_t kFileListCapacity = kit::kPickListCapacity;
 // ".BAK", ".OBJ", ".NDX", ".LST", ".C", ".ASM").
 bool is_excluded_file(std::string_view name);
 
-// Runs the picker. Returns the name buffer (the typed or picked name,
-// blank-padded), or nullptr when the user pressed ESC or the directory has
-// no file at all.
-const char* pick_file_name();
+// What the picker gave: its name field as the user left it, and whether
+// that is exactly a name of the list (typed or picked from it).
+struct PickedName {
+    // A typed name is blank-padded to 79 characters; a picked one is the
+    // directory's name, trailing blanks and all.
+    std::string field;
+    bool listed = false;
+    // The file's name: a listed one whole, a typed one without its trailing
+    // blanks (which a Linux file name may have, but a typed one never means).
+    std::string name() const;
+};
 
-// The name in a picker buffer: its text up to the NUL. A name picked from
-// the list is exactly the directory's; a typed one loses its trailing blanks.
+// Runs the picker. Nothing when the user pressed ESC or the directory has no
+// file at all.
+std::optional<PickedName> pick_file_name();
+// Runs the picker and gives the name of what it picked; "" when it picked
+// nothing or an empty name was typed.
+std::string ask_file_name();
+
+// The text of an entry field's buffer up to its NUL, without trailing blanks.
 std::string entered_name(const char* buffer);
 
 // The Delete File utility: asks for names and deletes each after a

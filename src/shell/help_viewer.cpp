@@ -164,7 +164,7 @@ void run_viewer(kit::Window* w) {
 }  // namespace
 
 void show_help() {
-    kit::Window* w = kit::window_open(3, 3, 14, 45, "Help Screen", &kit::kHelpBorder, 0);
+    const kit::ScopedWindow w(3, 3, 14, 45, "Help Screen", &kit::kHelpBorder, 0);
     std::string topic = kit::help_topic();
     if (!find_help_topic(topic)) {
         kit::window_print(w, 0, 1, "No Help Found.   End...");
@@ -173,7 +173,6 @@ void show_help() {
     } else {
         run_viewer(w);
     }
-    kit::window_close(w);
 }
 
 }  // namespace tolmar::shell

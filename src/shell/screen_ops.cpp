@@ -14,18 +14,6 @@ namespace tolmar::shell {
 
 using namespace platform;
 
-namespace {
-unsigned g_segment = kColourSegment;
-}
-
-void detect_screen_segment() {
-    g_segment = screen_video_mode() == kVideoModeMono ? kMonoSegment : kColourSegment;
-}
-
-unsigned screen_segment() {
-    return g_segment;
-}
-
 uint8_t attribute_of_code(char code) {
     switch (std::toupper(static_cast<unsigned char>(code))) {
         case 'R':

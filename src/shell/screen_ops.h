@@ -8,14 +8,6 @@
 
 namespace tolmar::shell {
 
-// Screen memory segments of the two adapters.
-constexpr unsigned kMonoSegment = 0xB000;
-constexpr unsigned kColourSegment = 0xB800;
-
-// Chooses the screen memory from the video mode (7: monochrome).
-void detect_screen_segment();
-unsigned screen_segment();
-
 // Attribute byte of a one-letter code: "R" 0x70, "N" 0x07, "B" 0x42, else 0x07.
 uint8_t attribute_of_code(char code);
 

@@ -2,14 +2,10 @@
 // BS and DEL take back a character, ESC marks the line, 0x03 abandons.
 #include "sim/controller.h"
 
+#include "platform/ascii.h"
+
 namespace tolmar::sim {
 namespace {
-
-constexpr uint8_t kInterrupt = 0x03;
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kDelete = 0x7F;
 
 std::unique_ptr<Dialogue> dialogue_of(Kind kind) {
     switch (kind) {
@@ -29,7 +25,7 @@ std::unique_ptr<Dialogue> dialogue_of(Kind kind) {
 Controller::Controller(Kind kind) : dialogue_(dialogue_of(kind)) {}
 
 void Controller::receive(uint8_t byte, int64_t now_ms, Output& out) {
-    if (byte == kInterrupt) {
+    if (byte == ascii::kInterrupt) {
         out.drop_waiting = true;
         out.pieces.clear();
         out.echo(char(byte));
@@ -43,7 +39,7 @@ void Controller::receive(uint8_t byte, int64_t now_ms, Output& out) {
         return;
     }
     out.echo(char(byte));
-    if (byte == kCarriageReturn) {
+    if (byte == ascii::kCarriageReturn) {
         const std::string text = line_;
         const bool escaped = escaped_;
         line_.clear();
@@ -54,9 +50,9 @@ void Controller::receive(uint8_t byte, int64_t now_ms, Output& out) {
             dialogue_->line(text, now_ms, out);
         return;
     }
-    if (byte == kBackspace || byte == kDelete) {
+    if (byte == ascii::kBackspace || byte == ascii::kDelete) {
         if (!line_.empty()) line_.pop_back();
-    } else if (byte == kEscape) {
+    } else if (byte == ascii::kEscape) {
         if (line_.empty()) escaped_ = true;
     } else if (byte >= 0x20 && byte < 0x7F && line_.size() < kLongestLine) {
         line_ += char(byte);

@@ -33,10 +33,6 @@ std::optional<Kind> kind_of_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view kind_name(Kind kind) {
-    return entry_of(kind).name;
-}
-
 int controller_number(Kind kind) {
     return entry_of(kind).controller;
 }

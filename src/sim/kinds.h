@@ -17,7 +17,6 @@ enum class Kind {
 
 // The kind named on the command line ("tx", "8120", "8300", "8610"), or none.
 std::optional<Kind> kind_of_name(std::string_view name);
-std::string_view kind_name(Kind kind);
 // The controller's number in the hardware selection list.
 int controller_number(Kind kind);
 // The hardware code that selecting the kind's controller gives.

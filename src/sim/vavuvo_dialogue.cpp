@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hardware/table/drive_parameters.h"
+#include "platform/ascii.h"
 #include "sim/controller.h"
 #include "sim/profile_receiver.h"
 #include "sim/vavuvo_line.h"
@@ -16,9 +17,6 @@
 namespace tolmar::sim {
 namespace {
 
-constexpr char kLineFeed = '\n';
-constexpr uint8_t kRecordAccepted = 0x06;
-constexpr uint8_t kRecordRefused = 0x15;
 // The listing starts after the upload has flushed what came before it.
 constexpr int kQuietBeforeListing = 500;
 // A profile download that stops sending is given up after this long.
@@ -102,10 +100,10 @@ class VavuvoDialogue : public Dialogue {
         last_byte_ms_ = now_ms;
         if (byte == ':') {
             if (records_seen_ > 0)
-                out.send(std::string(1, char(last_taken_ ? kRecordAccepted : kRecordRefused)));
+                out.send(std::string(1, char(last_taken_ ? ascii::kAck : ascii::kNak)));
             ++records_seen_;
             record_ = ":";
-        } else if (byte == kLineFeed) {
+        } else if (byte == ascii::kLineFeed) {
             end_record(out);
         } else if (byte != '\r' && record_.size() < kLongestRecord) {
             // Beyond the longest record nothing is kept: the record is refused.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace tolmar::syntax {
@@ -21,7 +22,6 @@ namespace {
 constexpr size_t kLineBufferSize = 1000;
 constexpr size_t kPieceSize = kLineBufferSize - 1;
 constexpr size_t kReadBlock = size_t(16) << 10;
-constexpr int kCtrlZ = 0x1A;
 
 // The source's bytes as a text file gives them: CR LF reads as LF, and a
 // Ctrl-Z byte ends the text.
@@ -31,7 +31,7 @@ class TextInput {
 
     int get() {
         int c = next_raw();
-        if (c == kCtrlZ) ended_ = true;
+        if (c == ascii::kEndOfFile) ended_ = true;
         if (ended_ || c == EOF) return EOF;
         if (c != '\r') return c;
         if (peek_raw() == '\n') return next_raw();
@@ -48,7 +48,7 @@ class TextInput {
             const char* run = buffer_.data() + at_;
             const char* end = buffer_.data() + std::min(size_, at_ + (size - 1 - n));
             const char* stop = run;
-            while (stop < end && *stop != '\n' && *stop != '\r' && *stop != kCtrlZ)
+            while (stop < end && *stop != '\n' && *stop != '\r' && *stop != ascii::kEndOfFile)
                 ++stop;
             std::copy(run, stop, line + n);
             n += size_t(stop - run);
@@ -66,7 +66,7 @@ class TextInput {
     // True when no byte is left.
     bool at_end() {
         const int c = peek_raw();
-        return ended_ || c == EOF || c == kCtrlZ;
+        return ended_ || c == EOF || c == ascii::kEndOfFile;
     }
 
   private:

@@ -36,7 +36,6 @@ constexpr std::string_view kWarningTitle = " DOWNLOAD WARNING ";
 class DownloadWindows : public link::Observer {
   public:
     explicit DownloadWindows(const std::string& name) : name_(name) {}
-    ~DownloadWindows() override { kit::window_close(progress_); }
 
     void show(uint8_t byte) override { serial::comm_show_byte(byte); }
     // ESC then Y stops the download; any other key is thrown away.
@@ -59,7 +58,7 @@ class DownloadWindows : public link::Observer {
 
   private:
     const std::string& name_;
-    kit::Window* progress_ = nullptr;
+    kit::ScopedWindow progress_;  // opened when the sending starts
     bool aborted_ = false;
 };
 
@@ -128,22 +127,17 @@ void download_program() {
     hardware::Availability availability;
     if (!hardware::available_or_refuse(hardware::Utility::DownloadProgram, availability)) return;
 
-    kit::Window* utility = kit::window_open(0, 0, 23, 79, "ORVANTEK Download Utility");
+    const kit::ScopedWindow utility(0, 0, 23, 79, "ORVANTEK Download Utility");
     kit::window_clear(utility);
     shell::key_definitions_box();
     kit::window_print(utility, 19, 10, "<ESCAPE>   Return to Main Menu.");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : std::string();
-    if (name.find_first_not_of(' ') == std::string::npos) {
-        kit::window_close(utility);
-        return;
-    }
+    const std::string name = shell::ask_file_name();
+    if (name.find_first_not_of(' ') == std::string::npos) return;
     kit::window_clear(utility);
     platform::TextReader file;
     if (!file.open(name)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, kErrorTitle,
                             "File Does Not Exist.");
-        kit::window_close(utility);
         return;
     }
     std::string program = program_text(file);
@@ -168,7 +162,6 @@ void download_program() {
             say_how_it_ended(result);
         }
     }
-    kit::window_close(utility);
     kit::push_key(platform::kKeyUp);
     kit::push_key(platform::kKeyUp);
 }

@@ -44,13 +44,14 @@ bool ended_well(const link::JobResult& result, const std::string& name) {
 int ask_configuration_file_name(ConfigurationFileName& file) {
     char field[ConfigurationFileName::kLength + 1];
     std::snprintf(field, sizeof field, "%-12.12s", file.name.c_str());
-    shell::open_notice(shell::kDefaultRow, shell::kCentred, " ENTER CONFIGURATION FILENAME ",
-                       "Filename:                   ");
-    kit::Form form;
-    kit::form_add_text(form, 1, 13, field, sizeof field,
-                       std::string(ConfigurationFileName::kLength, 'X'));
-    const int key = kit::form_run(form, kit::window_current());
-    shell::close_notice();
+    const int key =
+        shell::with_notice(shell::kDefaultRow, shell::kCentred, " ENTER CONFIGURATION FILENAME ",
+                           "Filename:                   ", [&] {
+                               kit::Form form;
+                               kit::form_add_text(form, 1, 13, field, sizeof field,
+                                                  std::string(ConfigurationFileName::kLength, 'X'));
+                               return kit::form_run(form, kit::window_current());
+                           });
     file.name = shell::entered_name(field);
     return key == platform::kKeyEsc ? 0 : 1;
 }
@@ -66,11 +67,12 @@ int save_drive_parameters(const ConfigurationFileName& file) {
                             " Error Creating Configuration File ", file.name);
         return 1;
     }
-    shell::open_notice(shell::kDefaultRow, shell::kCentred, " Saving Configuration ", file.name);
-    DebugMessages debug;
-    const link::ParametersResult saved =
-        link::save_drive_parameters(serial::comm_line(), hardware::hardware_code(), debug);
-    shell::close_notice();
+    const link::ParametersResult saved = shell::with_notice(
+        shell::kDefaultRow, shell::kCentred, " Saving Configuration ", file.name, [] {
+            DebugMessages debug;
+            return link::save_drive_parameters(serial::comm_line(), hardware::hardware_code(),
+                                               debug);
+        });
     if (!ended_well(saved, file.name)) return 1;
     // Empty values would replace saved ones: only when the user says so.
     if (const size_t missing = link::unanswered(saved).size();
@@ -104,11 +106,12 @@ int restore_drive_parameters(const ConfigurationFileName& file) {
     for (int byte; (byte = in.get()) != EOF;)
         text += char(byte);
     in.close();
-    shell::open_notice(shell::kDefaultRow, shell::kCentred, " Restoring Configuration ", file.name);
-    link::Observer quiet;
-    const link::RestoreResult restored =
-        link::restore_drive_parameters(serial::comm_line(), hardware::hardware_code(), text, quiet);
-    shell::close_notice();
+    const link::RestoreResult restored = shell::with_notice(
+        shell::kDefaultRow, shell::kCentred, " Restoring Configuration ", file.name, [&] {
+            link::Observer quiet;
+            return link::restore_drive_parameters(serial::comm_line(), hardware::hardware_code(),
+                                                  text, quiet);
+        });
     return ended_well(restored, file.name) ? 0 : 1;
 }
 

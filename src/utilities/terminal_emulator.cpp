@@ -6,13 +6,13 @@
 #include <string>
 
 #include "hardware/hardware.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/kit/input.h"
 #include "platform/kit/window.h"
 #include "platform/screen.h"
-#include "serial/port_settings.h"
 #include "serial/serial_port.h"
 #include "shell/screen_ops.h"
 
@@ -20,10 +20,6 @@ namespace tolmar::utilities {
 
 namespace {
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kInterrupt = 0x03;
 constexpr int kLeaveKey = 5;  // Ctrl-E
 constexpr int kHintRow = 24;
 constexpr int kHintCol = 2;
@@ -60,7 +56,7 @@ ByteEffect terminal_byte_effect(uint8_t b, ScreenPoint cursor, TextArea area, in
         row = area.bottom;
         col = area.left;
     }
-    if (b == kBackspace) {
+    if (b == ascii::kBackspace) {
         if (col > area.left && col <= area.right) {
             --col;
             effect.writes = true;
@@ -72,7 +68,7 @@ ByteEffect terminal_byte_effect(uint8_t b, ScreenPoint cursor, TextArea area, in
             effect.writes = true;
             effect.cell = {row, col};
         }
-    } else if (b == kLineFeed) {
+    } else if (b == ascii::kLineFeed) {
         ++row;
         col = area.left;
     } else if (printable(b)) {
@@ -107,20 +103,20 @@ void send_axis_prefix() {
         serial::comm_send_wait_reply('/');
         serial::comm_send_wait_reply(uint8_t(kAxisCharacters[axis]));
     }
-    serial::comm_send_wait_reply(kCarriageReturn);
+    serial::comm_send_wait_reply(ascii::kCarriageReturn);
 }
 
 void terminal_interrupt_handler() {
     int row, col;
     shell::read_cursor(row, col);
     shell::move_cursor(row, current_text_area().left);
-    serial::comm_send_byte(kInterrupt);
+    serial::comm_send_byte(ascii::kInterrupt);
 }
 
 int run_terminal_emulator() {
     kit::set_help_topic("TERMINAL");
     kit::set_help_close_key(platform::kKeyEsc);
-    kit::Window* window = kit::window_open(0, 0, 23, 79, " ORVANTEK Terminal Emulator ");
+    const kit::ScopedWindow window(0, 0, 23, 79, " ORVANTEK Terminal Emulator ");
     shell::put_text_at(kHintRow, kHintCol, kHint, 'N');
     kit::window_clear(window);
     kit::window_print(window, 0, 0, "");
@@ -153,7 +149,6 @@ int run_terminal_emulator() {
             last_draw = platform::clock_ms_since_midnight();
         }
     }
-    kit::window_close(window);
     shell::put_text_at(kHintRow, kHintCol, std::string(80 - kHintCol, ' '), 'N');
     return 256;
 }

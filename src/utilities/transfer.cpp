@@ -13,9 +13,9 @@ bool EscapeAborts::abort_requested() {
     return kit::key_waiting() && escape_abort_requested(" ABORT ", " Abort (Y/N) ? ") == 1;
 }
 
-kit::Window* open_progress_window(std::string_view verb, const std::string& name,
-                                  std::string_view footer) {
-    kit::Window* window = kit::window_open(3, 1, 19, 78, std::string(verb) + name + " ");
+kit::ScopedWindow open_progress_window(std::string_view verb, const std::string& name,
+                                       std::string_view footer) {
+    kit::ScopedWindow window(3, 1, 19, 78, std::string(verb) + name + " ");
     if (window) kit::window_set_cursor(window, 0, 0);
     shell::put_text_centred(23, 1, 80, footer, 'R');
     return window;

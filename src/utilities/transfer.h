@@ -6,11 +6,8 @@
 #include <string_view>
 
 #include "link/job.h"
+#include "platform/kit/window.h"
 #include "shell/dialogs.h"
-
-namespace tolmar::kit {
-struct Window;
-}
 
 namespace tolmar::utilities {
 
@@ -26,9 +23,9 @@ class EscapeAborts : public link::Observer {
 
 // Opens the progress window (rows 3-19, columns 1-78) titled verb, the file
 // name and a blank, puts its cursor at the top-left of its text area and
-// writes the footer centred in reverse video on screen row 23. nullptr when
+// writes the footer centred in reverse video on screen row 23. Empty when
 // the window cannot be opened.
-kit::Window* open_progress_window(std::string_view verb, const std::string& name,
-                                  std::string_view footer);
+kit::ScopedWindow open_progress_window(std::string_view verb, const std::string& name,
+                                       std::string_view footer);
 
 }  // namespace tolmar::utilities

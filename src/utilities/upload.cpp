@@ -29,7 +29,6 @@ namespace {
 
 using hardware::Handling;
 
-constexpr char kLineFeed = '\n';
 constexpr int kEarlyExit = 256;
 
 // The upload's windows and its file: the listing shows in the progress
@@ -119,14 +118,13 @@ void finish_upload(const link::UploadResult& upload, Handling protocol, const st
 std::optional<std::string> ask_next_address(std::string_view suggested) {
     char field[4] = "   ";
     suggested.copy(field, std::min<size_t>(suggested.size(), 3));
-    kit::Window* window = kit::window_open(2, 1, 4, 78, "");
+    const kit::ScopedWindow window(2, 1, 4, 78, "");
     kit::window_clear(window);
     kit::window_print(window, 0, 2,
                       "NEXT ADDRESS:      Enter address to continue upload, or ESC to exit");
     kit::Form form;
     kit::form_add_text(form, 0, 16, field, sizeof field, "999");
     const int key = kit::form_run(form, window);
-    kit::window_close(window);
     if (key == platform::kKeyEsc || std::string_view(field) == "   ") return std::nullopt;
     return std::string(field);
 }
@@ -135,33 +133,26 @@ int upload_program() {
     hardware::Availability availability;
     if (!hardware::available_or_refuse(hardware::Utility::UploadProgram, availability))
         return kEarlyExit;
-    kit::Window* utility = kit::window_open(0, 0, 23, 79, "ORVANTEK Upload utility");
+    const kit::ScopedWindow utility(0, 0, 23, 79, "ORVANTEK Upload utility");
     kit::window_clear(utility);
     shell::print_centred(21, 1, 80, "\x11\xD9 <Enter> = Select,  ESCAPE = Exit");
     kit::set_help_topic("UPLOAD");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : std::string();
-    if (name.find_first_not_of(' ') == std::string::npos) {
-        kit::window_close(utility);
-        return kEarlyExit;
-    }
+    const std::string name = shell::ask_file_name();
+    if (name.find_first_not_of(' ') == std::string::npos) return kEarlyExit;
     kit::window_clear(utility);
     if (platform::file_exists(name) &&
         !shell::ask_yes_no(shell::kDefaultRow, shell::kCentred, " UPLOAD FILE WARNING ",
-                           name + " Aready Exists! OK to Overwrite this file (Y/N) ? ")) {
-        kit::window_close(utility);
+                           name + " Aready Exists! OK to Overwrite this file (Y/N) ? "))
         return kEarlyExit;
-    }
     // The file is replaced only once the upload has a listing to put in its
     // place and it was written whole.
     platform::AtomicFile file;
     if (!file.open(name)) {
         shell::show_message(shell::kDefaultRow, shell::kCentred, " UPLOAD ERROR ",
                             "File could not be opened.");
-        kit::window_close(utility);
         return kEarlyExit;
     }
-    kit::Window* progress =
+    const kit::ScopedWindow progress =
         open_progress_window(" Uploading ", name, " Press ESCAPE to Abort the Upload ");
 
     UploadWindows windows(file);
@@ -178,8 +169,6 @@ int upload_program() {
         written = false;
     }
     if (written) finish_upload(upload, availability.handling, name);
-    kit::window_close(progress);
-    kit::window_close(utility);
     return written ? 0 : kEarlyExit;
 }
 

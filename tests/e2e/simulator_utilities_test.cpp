@@ -5,7 +5,6 @@
 // left compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -44,81 +43,46 @@ class SimulatorUtilities : public ToolkitTest {
     }
 };
 
-TEST_F(SimulatorUtilities, TxProgramGoesDownComesBackAndChecksClean) {
-    const ProgramCase& c = program_case("tx");
+// Each family's program goes down through the Download Menu and comes back
+// through the Upload Menu with what its kind asks on the way: the Vavuvo
+// DUVIR controllers whether to clear the memory, the 8120/8140 the check's
+// verdict before and the next address after its listing.
+class SimulatorRoundTrip : public SimulatorUtilities,
+                           public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(SimulatorRoundTrip, AProgramGoesDownComesBackAndChecksClean) {
+    const ProgramCase& c = GetParam();
+    const bool vavuvo = c.code == 2, zemo = c.code == 3;
     folder_.write(c.file, c.program);
     start_with(c.kind, c.code, c.controller_text);
     transfer('d', 'd', c.file);
-    wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
-    term_.send_text(c.clear_memory ? "y" : "n");
-    confirm(" The Download is Completed ! ");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(received(), c.downloaded);
-
-    transfer('u', 'u', c.back_file);
-    confirm("Upload completed");
-    wait_for(" Main Menu ");
-    EXPECT_TRUE(term_.wait_until([&] { return received_ends_with("list\r\x03"); }, kWaitMs))
-        << received();
-    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
-    checks_clean(c.code, c.file);
-    checks_clean(c.code, c.back_file);
-}
-
-TEST_F(SimulatorUtilities, ZemoProgramGoesDownComesBackWithLabelsAndChecksClean) {
-    const ProgramCase& c = program_case("8120");
-    folder_.write(c.file, c.program);
-    start_with(c.kind, c.code, c.controller_text);
-    transfer('d', 'd', c.file);
-    confirm("No Syntax Error(s) were Detected.");
-    confirm(" The Download is Completed ! ");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(received(), c.downloaded);
-
-    transfer('u', 'u', c.back_file);
-    wait_long("NEXT ADDRESS:");
-    term_.send_key(VTERM_KEY_ESCAPE);
-    confirm("Upload completed");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
-    checks_clean(c.code, c.file);
-    checks_clean(c.code, c.back_file);
-}
-
-TEST_F(SimulatorUtilities, Code1ProgramGoesDownAndComesBackWithoutItsClosingLine) {
-    const ProgramCase& c = program_case("8300");
-    folder_.write(c.file, c.program);
-    start_with(c.kind, c.code, c.controller_text);
-    transfer('d', 'd', c.file);
-    confirm(" The Download is Completed ! ");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(received(), c.downloaded);
-
-    transfer('u', 'u', c.back_file);
-    confirm("Upload completed");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
-}
-
-TEST_F(SimulatorUtilities, SavedParametersOfThe8610AreItsNineteen) {
-    start_with("8610", 5, "8610/8710 Series  3");
-    choose('u');
-    wait_for(" Upload Menu ");
-    choose('s');
-    wait_for(" ENTER CONFIGURATION FILENAME ");
-    term_.send_key(VTERM_KEY_ENTER);
-    for (int i = 0; i < 19; ++i) {
-        confirm("Debug");
-        ASSERT_TRUE(term_.wait_until([&] { return !term_.find_text("Debug"); }, kWaitMs));
+    if (vavuvo) {
+        wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
+        term_.send_text(c.clear_memory ? "y" : "n");
     }
+    if (zemo) confirm("No Syntax Error(s) were Detected.");
+    confirm(" The Download is Completed ! ");
     wait_for(" Main Menu ");
-    const std::string saved = folder_.read("DRIVE.PRM");
-    EXPECT_TRUE(saved.starts_with(kSavedParametersStart)) << saved;
-    EXPECT_TRUE(saved.ends_with("\r\n")) << saved;
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), kSavedParameterCount) << saved;
-    EXPECT_NE(saved.find("\r\nSTEPSIZE = "), std::string::npos) << saved;
-    EXPECT_TRUE(received().starts_with(kSaveStartsWith));
+    EXPECT_EQ(received(), c.downloaded);
+
+    transfer('u', 'u', c.back_file);
+    if (zemo) {
+        wait_long("NEXT ADDRESS:");
+        term_.send_key(VTERM_KEY_ESCAPE);
+    }
+    confirm("Upload completed");
+    wait_for(" Main Menu ");
+    if (vavuvo) {
+        EXPECT_TRUE(term_.wait_until([&] { return received_ends_with("list\r\x03"); }, kWaitMs))
+            << received();
+    }
+    EXPECT_EQ(folder_.read(c.back_file), c.uploaded);
+    if (!vavuvo && !zemo) return;  // tolmar-check has no checker for code 1
+    checks_clean(c.code, c.file);
+    checks_clean(c.code, c.back_file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SimulatorRoundTrip, ::testing::ValuesIn(kProgramCases), CaseName());
 
 TEST_F(SimulatorUtilities, RestoredParametersAnswerInTheTerminal) {
     folder_.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0xE3, 1));

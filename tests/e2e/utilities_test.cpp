@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "support/controller_peer.h"
@@ -80,40 +81,57 @@ class UtilitiesItem : public ToolkitTest {
     }
 };
 
-TEST_F(UtilitiesItem, VavuvoProgramGoesDownAndComesBackTheSame) {
-    const std::string program = "10 PRINT \"A\", INT1\r\n20 END\r\n";
-    folder_.write("PROG.BAS", program);
-    start_with(2, "TX100/TX400       0", VavuvoStore());
-    transfer('d', 'd', "PROG.BAS");
-    wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
-    term_.send_text("y");
-    wait_for(" Downloading PROG.BAS ");
+// A program that goes down through the Download Menu to a controller that
+// stores it and comes back through the Upload Menu.
+struct RoundTripCase {
+    const char* name;
+    int code;
+    const char* controller_text;
+    ControllerPeer::Rule store;  // copied afresh into each test
+    const char* file;
+    std::string program;
+    bool asks_to_clear_memory;
+    std::string sent;  // every byte the download sends
+    const char* back_file;
+    bool checked;  // tolmar-check knows the code's language
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"Vavuvo", 2, "TX100/TX400       0", VavuvoStore(), "PROG.BAS",
+     "10 PRINT \"A\", INT1\r\n20 END\r\n", true, "\x03\x03new\r10 PRINT \"A\", INT1\r20 END\r",
+     "BACK.BAS", true},
+    {"Code1", 1, "8300 Series       2", Code1Store(), "PROG.TXT", "B100\r\nB200 X\r\n", false,
+     "AC\re\rB100\rB200 X\r\x1b\r", "BACK.TXT", false},
+};
+
+class MenuRoundTrip : public UtilitiesItem, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(MenuRoundTrip, AProgramGoesDownAndComesBackAsItWas) {
+    const RoundTripCase& c = GetParam();
+    folder_.write(c.file, c.program);
+    start_with(c.code, c.controller_text, c.store);
+    transfer('d', 'd', c.file);
+    if (c.asks_to_clear_memory) {
+        wait_for("Clear memory on Position Controller before Downloading (Y/N) ? ");
+        term_.send_text("y");
+    }
+    wait_for(std::string(" Downloading ") + c.file + " ");
     confirm(" The Download is Completed ! ");
     wait_for(" Main Menu ");
-    EXPECT_EQ(controller_->received(), "\x03\x03new\r10 PRINT \"A\", INT1\r20 END\r");
+    EXPECT_EQ(controller_->received(), c.sent);
 
-    transfer('u', 'u', "BACK.BAS");
-    wait_for(" Uploading BACK.BAS ");
+    transfer('u', 'u', c.back_file);
+    wait_for(std::string(" Uploading ") + c.back_file + " ");
     confirm("Upload completed");
     wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read("BACK.BAS"), program);
-    checks_clean(2, "PROG.BAS");
-    checks_clean(2, "BACK.BAS");
+    EXPECT_EQ(folder_.read(c.back_file), c.program);
+    if (!c.checked) return;
+    checks_clean(c.code, c.file);
+    checks_clean(c.code, c.back_file);
 }
 
-TEST_F(UtilitiesItem, Code1ProgramGoesDownAndComesBackAsItsLines) {
-    folder_.write("PROG.TXT", "B100\r\nB200 X\r\n");
-    start_with(1, "8300 Series       2", Code1Store());
-    transfer('d', 'd', "PROG.TXT");
-    confirm(" The Download is Completed ! ");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(controller_->received(), "AC\re\rB100\rB200 X\r\x1b\r");
-
-    transfer('u', 'u', "BACK.TXT");
-    confirm("Upload completed");
-    wait_for(" Main Menu ");
-    EXPECT_EQ(folder_.read("BACK.TXT"), "B100\r\nB200 X\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, MenuRoundTrip, ::testing::ValuesIn(kRoundTrips), CaseName());
 
 TEST_F(UtilitiesItem, TerminalSendsTheAxisPrefixAndShowsTheControllersAnswer) {
     folder_.write("port.cfg", ScratchFolder::port_config(0x3F8, 0, 0xE3, 3));

@@ -1,6 +1,6 @@
 // A test bench for the editor engine: a headless screen, a scratch folder
-// as the current directory, and one editor whose text comes from a real
-// file, edited with a key script that Esc ends.
+// as the current directory, and one editor of the bench's own engine whose
+// text comes from a real file, edited with a key script that Esc ends.
 #pragma once
 
 #include <string>
@@ -21,12 +21,10 @@ class EditorBench {
   public:
     testing::Headless h;
     testing::ScratchFolder folder{testing::ScratchFolder::kEmpty};
+    EditorEngine engine;
     Editor* editor = nullptr;
 
-    EditorBench() {
-        folder.enter();
-        editor_set_callbacks({});
-    }
+    EditorBench() { folder.enter(); }
     ~EditorBench() {
         if (editor) editor_destroy(editor);
     }
@@ -36,7 +34,7 @@ class EditorBench {
     // An empty editor whose window's text area is width x height at the
     // screen's top left.
     Editor& create(int capacity = 200, int width = 20, int height = 5) {
-        editor = editor_create(0, 0, height + 1, width + 1, capacity);
+        editor = editor_create(engine, 0, 0, height + 1, width + 1, capacity).editor;
         return *editor;
     }
     // The same, holding the bytes loaded from a file.

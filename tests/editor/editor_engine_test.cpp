@@ -165,58 +165,89 @@ struct CallbackLog {
     int filtered = 0;
     int unhandled = 0;
     int entered = 0;
-} g_log;
 
-int status_once_busy(Editor&) {
-    return ++g_log.status == 1 ? 1 : 0;
-}
-int filter_x(Editor& editor) {
-    if (editor.last_key != 'x') return 0;
-    ++g_log.filtered;
-    return 1;
-}
-int unhandled_y(Editor& editor) {
-    ++g_log.unhandled;
-    return editor.last_key == 'y' ? 1 : 0;
-}
-int after_character(Editor&) {
-    ++g_log.entered;
-    return 0;
-}
+    EditorCallbacks callbacks() {
+        return {[this](Editor&) { return ++status == 1 ? 1 : 0; },
+                [this](Editor& editor) {
+                    if (editor.last_key != 'x') return 0;
+                    ++filtered;
+                    return 1;
+                },
+                [this](Editor& editor) {
+                    ++unhandled;
+                    return editor.last_key == 'y' ? 1 : 0;
+                },
+                [this](Editor&) {
+                    ++entered;
+                    return 0;
+                }};
+    }
+};
 
 TEST(EditorEngine, TheFourCallbacksAreCalledInTheirPlaces) {
     EditorBench bench;
+    CallbackLog log;
+    bench.engine.callbacks = log.callbacks();
     bench.open("\n");
-    g_log = {};
-    editor_set_callbacks({status_once_busy, filter_x, unhandled_y, after_character});
     bench.edit({kKeyIns, 'x', 'y', 'z', kKeyRight});
-    editor_set_callbacks({});
     EXPECT_EQ(bench.text(), "z\n");
-    EXPECT_EQ(g_log.status, 7);  // once without reading a key, then before each of the 6 keys
-    EXPECT_EQ(g_log.filtered, 1);
-    EXPECT_EQ(g_log.unhandled, 2);  // y and z; Ins, Right and Esc are commands
-    EXPECT_EQ(g_log.entered, 1);
+    EXPECT_EQ(log.status, 7);  // once without reading a key, then before each of the 6 keys
+    EXPECT_EQ(log.filtered, 1);
+    EXPECT_EQ(log.unhandled, 2);  // y and z; Ins, Right and Esc are commands
+    EXPECT_EQ(log.entered, 1);
+}
+
+// Two engines at once: each editor answers to its own engine's callbacks,
+// and a search text typed in one is not offered in the other.
+TEST(EditorEngine, EditorsOfTwoEnginesKeepTheirCallbacksAndSearchTextsApart) {
+    Headless h;
+    CallbackLog first_log, second_log;
+    EditorEngine first, second;
+    first.callbacks = first_log.callbacks();
+    second.callbacks = second_log.callbacks();
+    Editor* one = editor_create(first, 0, 0, 6, 21, 100).editor;
+    Editor* two = editor_create(second, 8, 0, 14, 21, 100).editor;
+    ASSERT_TRUE(one && two);
+    bool changed = false;
+    editor_process_key(*one, 'x', changed);
+    EXPECT_EQ(first_log.filtered, 1);
+    EXPECT_EQ(second_log.filtered, 0);
+
+    h.type("abc");
+    h.keys({kKeyEnter});
+    editor_process_key(*one, alt_key_code('S'), changed);
+    EXPECT_EQ(first.search_text, "abc");
+    // The second editor's field, over its first text row, does not offer it.
+    h.check([] { EXPECT_NE(Headless::text(9, 9, 3), "abc"); });
+    h.keys({kKeyEnter});
+    editor_process_key(*two, alt_key_code('S'), changed);
+    EXPECT_EQ(second.search_text, "");
+    EXPECT_EQ(first.search_text, "abc");
+    EXPECT_EQ(editor_destroy(two), kEditorNoError);
+    EXPECT_EQ(editor_destroy(one), kEditorNoError);
 }
 
 TEST(EditorEngine, RecordsThatAreNotLiveEditorsAreRefused) {
     Headless h;
-    EXPECT_EQ(editor_create(0, 0, 5, 20, -1), nullptr);
-    EXPECT_EQ(editor_error(), kEditorNotLive);
-    EXPECT_EQ(editor_create(20, 0, 30, 20, 100), nullptr);  // off the screen
-    EXPECT_EQ(editor_error(), kEditorOutOfMemory);
-    EXPECT_EQ(editor_destroy(nullptr), -1);
-    EXPECT_EQ(editor_error(), kEditorNotLive);
+    EditorEngine engine;
+    EXPECT_EQ(editor_create(engine, 0, 0, 5, 20, -1).error, kEditorNotLive);
+    const EditorCreated off_screen = editor_create(engine, 20, 0, 30, 20, 100);
+    EXPECT_EQ(off_screen.editor, nullptr);
+    EXPECT_EQ(off_screen.error, kEditorOutOfMemory);
+    EXPECT_EQ(editor_destroy(nullptr), kEditorNotLive);
     Editor never_created;
     bool changed = false;
-    EXPECT_EQ(editor_edit(&never_created, changed), -1);
-    EXPECT_EQ(editor_error(), kEditorNotLive);
-    EXPECT_EQ(editor_load(&never_created, "x"), -1);
-    EXPECT_EQ(editor_save(&never_created, "x"), -1);
+    EXPECT_EQ(editor_edit(&never_created, changed), kEditorNotLive);
+    EXPECT_EQ(editor_load(&never_created, "x"), kEditorNotLive);
+    EXPECT_EQ(editor_save(&never_created, "x"), kEditorNotLive);
 }
 
 TEST(EditorEngine, AFreshEditorIsEmptyWithItsDefaults) {
     Headless h;
-    Editor* editor = editor_create(0, 0, 6, 21, 100);
+    EditorEngine engine;
+    const EditorCreated made = editor_create(engine, 0, 0, 6, 21, 100);
+    ASSERT_EQ(made.error, kEditorNoError);
+    Editor* editor = made.editor;
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->marker, kLiveMarker);
     EXPECT_EQ(editor->text.length, 0);
@@ -226,7 +257,7 @@ TEST(EditorEngine, AFreshEditorIsEmptyWithItsDefaults) {
     EXPECT_EQ(editor->display_mask, kSevenBitMask);
     EXPECT_EQ(editor->key_table, kDefaultKeyTable);
     EXPECT_EQ(kit::window_cols(editor->window), 20);
-    EXPECT_EQ(editor_destroy(editor), 0);
+    EXPECT_EQ(editor_destroy(editor), kEditorNoError);
 }
 
 }  // namespace

@@ -22,39 +22,39 @@ struct LoadCase {
     std::string name;
     std::string file;
     int capacity;
-    int result;
+    EditorError result;
     std::string text;
 };
 
 const LoadCase kLoadCases[] = {
-    {"CarriageReturnsAreDropped", "ab\r\ncd\r\n", 100, 0, "ab\ncd\n"},
-    {"ATabIsFourSpacesWhateverTheColumn", "\tx\n12\ty\n", 100, 0, "    x\n12    y\n"},
+    {"CarriageReturnsAreDropped", "ab\r\ncd\r\n", 100, kEditorNoError, "ab\ncd\n"},
+    {"ATabIsFourSpacesWhateverTheColumn", "\tx\n12\ty\n", 100, kEditorNoError, "    x\n12    y\n"},
     {"SoftSpacesAreDropped",
      "a\xA0"
      "b\n",
-     100, 0, "ab\n"},
-    {"MarkedLineFeedAfterASpaceIsASoftBreakInItsPlace", "abc \x8D\ndef\n", 100, 0,
+     100, kEditorNoError, "ab\n"},
+    {"MarkedLineFeedAfterASpaceIsASoftBreakInItsPlace", "abc \x8D\ndef\n", 100, kEditorNoError,
      "abc\x8A"
      "def\n"},
-    {"MarkedLineFeedWithoutASpaceAddsAForcedBreak", "abc\x8D\ndef\n", 100, 0,
+    {"MarkedLineFeedWithoutASpaceAddsAForcedBreak", "abc\x8D\ndef\n", 100, kEditorNoError,
      "abc\x0D"
      "def\n"},
     {"TheMarkAloneIsDropped",
      "a\x8D"
      "b\n",
-     100, 0, "ab\n"},
+     100, kEditorNoError, "ab\n"},
     {"AnEndOfTextByteInsideTheFileIsText",
      "ab\n\x1A"
      "cd",
-     100, 0,
+     100, kEditorNoError,
      "ab\n\x1A"
      "cd"},
-    {"OnlyTheFilesLastEndOfTextByteIsLeftOut", "ab\x1A\x1A", 100, 0, "ab\x1A"},
-    {"AFileOfTheCapacityFits", "abcde", 5, 0, "abcde"},
-    {"AFileOfTheCapacityWithItsEndByteFits", "abcde\x1A", 5, 0, "abcde"},
-    {"ALongerFileLoadsItsBeginning", "abcdefg", 5, -1, "abcde"},
-    {"ATabNearTheCapacityGivesFewerSpaces", "a\tb", 4, 0, "a  b"},
-    {"OtherBytesStayAsTheyAre", "\x01\x7F\x80\xFF\n", 100, 0, "\x01\x7F\x80\xFF\n"},
+    {"OnlyTheFilesLastEndOfTextByteIsLeftOut", "ab\x1A\x1A", 100, kEditorNoError, "ab\x1A"},
+    {"AFileOfTheCapacityFits", "abcde", 5, kEditorNoError, "abcde"},
+    {"AFileOfTheCapacityWithItsEndByteFits", "abcde\x1A", 5, kEditorNoError, "abcde"},
+    {"ALongerFileLoadsItsBeginning", "abcdefg", 5, kEditorFileTooLarge, "abcde"},
+    {"ATabNearTheCapacityGivesFewerSpaces", "a\tb", 4, kEditorNoError, "a  b"},
+    {"OtherBytesStayAsTheyAre", "\x01\x7F\x80\xFF\n", 100, kEditorNoError, "\x01\x7F\x80\xFF\n"},
 };
 
 class LoadFile : public ::testing::TestWithParam<LoadCase> {};
@@ -65,9 +65,6 @@ TEST_P(LoadFile, GivesTheText) {
     Editor& editor = bench.create(c.capacity);
     bench.folder.write("file.txt", c.file);
     EXPECT_EQ(editor_load(&editor, "file.txt"), c.result);
-    if (c.result != 0) {
-        EXPECT_EQ(editor_error(), kEditorFileTooLarge);
-    }
     EXPECT_EQ(bench.text(), c.text);
     EXPECT_EQ(editor.text.at(editor.text.length), kEndOfText);
     EXPECT_EQ(editor.cursor, 0);
@@ -81,7 +78,7 @@ TEST(EditorFiles, LoadingGoesInAtTheCursor) {
     Editor& editor = bench.open("ab\nyz\n");
     editor.cursor = 3;
     bench.folder.write("more.txt", "cd\n");
-    EXPECT_EQ(editor_load(&editor, "more.txt"), 0);
+    EXPECT_EQ(editor_load(&editor, "more.txt"), kEditorNoError);
     EXPECT_EQ(bench.text(), "ab\ncd\nyz\n");
     EXPECT_EQ(editor.cursor, 3);
 }
@@ -90,7 +87,7 @@ TEST(EditorFiles, APlainFileIsSavedWithLineFeedsAndAFinalEndByte) {
     EditorBench bench;
     Editor& editor = bench.open("first line\r\nsecond line\r\n");
     editor.plain_file = true;
-    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("out.txt"), "first line\nsecond line\n\x1A");
 }
 
@@ -99,7 +96,7 @@ TEST(EditorFiles, ABreakMadeByWrapIsSavedAsARealLineBreakInAPlainFile) {
     Editor& editor = bench.open("aaaa bbbb cccc dddd eeee\n");
     editor.plain_file = true;
     bench.edit({});
-    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("out.txt"), "aaaa bbbb cccc\ndddd eeee\n\x1A");
     EXPECT_EQ(bench.text(), "aaaa bbbb cccc\ndddd eeee\n");  // the break is a hard one now
 }
@@ -162,7 +159,7 @@ TEST_P(TypedAndSaved, GivesBackExactlyTheCharactersTyped) {
     Editor& editor = bench.open(c.file);
     editor.plain_file = true;
     bench.edit(c.keys);
-    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("out.txt"), c.saved);
 }
 
@@ -187,17 +184,17 @@ TEST(EditorFiles, AFileWithAnEndOfTextByteInsideIsLoadedAndSavedWhole) {
     Editor& editor = bench.open(file, 2000, 78, 23);
     editor.plain_file = true;
     EXPECT_EQ(editor.text.length, int(file.size()));
-    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("out.txt"), file + "\x1A");
 }
 
 TEST(EditorFiles, OtherwiseSoftBreaksAreMarkedAndHardBreaksGetACarriageReturn) {
     EditorBench bench;
     Editor& editor = bench.open("abc \x8D\ndef\ngh\x8D\nij");
-    EXPECT_EQ(editor_save(&editor, "out.txt"), 0);
+    EXPECT_EQ(editor_save(&editor, "out.txt"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("out.txt"), "abc \x8D\ndef\r\ngh\x8D\nij\x1A");
-    Editor* again = editor_create(0, 0, 6, 21, 100);
-    EXPECT_EQ(editor_load(again, "out.txt"), 0);
+    Editor* again = editor_create(bench.engine, 0, 0, 6, 21, 100).editor;
+    EXPECT_EQ(editor_load(again, "out.txt"), kEditorNoError);
     EXPECT_EQ(std::string(text_view(again->text)),
               "abc\x8A"
               "def\ngh\x0D"
@@ -211,7 +208,7 @@ TEST(EditorFiles, SavingReplacesTheFileAndKeepsItsPermissions) {
     editor.plain_file = true;
     bench.folder.write("prog.bas", "old text that was longer\n");
     ASSERT_EQ(::chmod(bench.folder.file("prog.bas").c_str(), 0640), 0);
-    EXPECT_EQ(editor_save(&editor, "prog.bas"), 0);
+    EXPECT_EQ(editor_save(&editor, "prog.bas"), kEditorNoError);
     EXPECT_EQ(bench.folder.read("prog.bas"), "new text\n\x1A");
     struct stat info {};
     ASSERT_EQ(::stat(bench.folder.file("prog.bas").c_str(), &info), 0);
@@ -227,11 +224,10 @@ TEST(EditorFiles, SavingReplacesTheFileAndKeepsItsPermissions) {
 TEST(EditorFiles, AFileThatCannotBeWrittenGivesCode18AndLeavesNothing) {
     EditorBench bench;
     Editor& editor = bench.open("text\n");
-    EXPECT_EQ(editor_save(&editor, "no such folder/out.txt"), -1);
-    EXPECT_EQ(editor_error(), kEditorCannotCreate);
+    EXPECT_EQ(editor_save(&editor, "no such folder/out.txt"), kEditorCannotCreate);
     EXPECT_EQ(bench.text(), "text\n");
     std::filesystem::create_directory(bench.folder.file("folder"));
-    EXPECT_EQ(editor_save(&editor, "folder"), -1);  // a folder is never replaced
+    EXPECT_EQ(editor_save(&editor, "folder"), kEditorCannotCreate);  // a folder is never replaced
     EXPECT_TRUE(std::filesystem::is_directory(bench.folder.file("folder")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bench.folder.path()),
                             std::filesystem::directory_iterator()),
@@ -247,13 +243,12 @@ TEST(EditorFiles, AMissingFileIsOfferedForCreation) {
         EXPECT_EQ(Headless::text(10, 25, int(question.size())), question);
     });
     bench.h.keys({'y'});
-    EXPECT_EQ(editor_load(&editor, "new.txt"), 0);
+    EXPECT_EQ(editor_load(&editor, "new.txt"), kEditorNoError);
     EXPECT_EQ(bench.text(), "");
     EXPECT_EQ(Headless::text(10, 25, int(question.size())),
               std::string(question.size(), ' '));  // the window has gone
     bench.h.keys({'N'});
-    EXPECT_EQ(editor_load(&editor, "new.txt"), -1);
-    EXPECT_EQ(editor_error(), kEditorNewFileDeclined);
+    EXPECT_EQ(editor_load(&editor, "new.txt"), kEditorNewFileDeclined);
 }
 
 TEST(EditorFiles, TheNewFileQuestionIgnoresQueuedKeys) {
@@ -261,7 +256,7 @@ TEST(EditorFiles, TheNewFileQuestionIgnoresQueuedKeys) {
     Editor& editor = bench.create();
     kit::push_key('n');
     bench.h.keys({'y'});
-    EXPECT_EQ(editor_load(&editor, "new.txt"), 0);
+    EXPECT_EQ(editor_load(&editor, "new.txt"), kEditorNoError);
 }
 
 // A folder, or a FIFO that no program writes (which must not hold the
@@ -271,10 +266,8 @@ TEST(EditorFiles, AFileThatExistsButCannotBeReadIsNotOfferedForCreation) {
     Editor& editor = bench.create();
     std::filesystem::create_directory(bench.folder.file("folder"));
     ASSERT_EQ(mkfifo(bench.folder.file("fifo").c_str(), 0644), 0);
-    for (const char* name : {"folder", "fifo"}) {
-        EXPECT_EQ(editor_load(&editor, name), -1) << name;  // no key is read
-        EXPECT_EQ(editor_error(), kEditorCannotRead) << name;
-    }
+    for (const char* name : {"folder", "fifo"})
+        EXPECT_EQ(editor_load(&editor, name), kEditorCannotRead) << name;  // no key is read
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ class EditorFrontEnd : public ::testing::Test {
     ScratchFolder folder{ScratchFolder::kEmpty};
 
     EditorFrontEnd() { folder.enter(); }
-    ~EditorFrontEnd() override { editor_set_callbacks({}); }
 
     // Types the name into the file picker.
     void choose(const std::string& name) {
@@ -352,8 +351,9 @@ TEST_F(EditorFrontEnd, F7WithTheBufferFullLoadsNothing) {
 TEST_F(EditorFrontEnd, TheShippedExamplesFitTheExamplesWindow) {
     const std::string source =
         std::filesystem::path(__FILE__).parent_path().string() + "/../../data/examples.tlx";
-    Editor* examples = editor_create(0, 0, 24, 79, kExamplesCapacity);
-    ASSERT_EQ(editor_load(examples, source), 0);
+    EditorEngine engine;
+    Editor* examples = editor_create(engine, 0, 0, 24, 79, kExamplesCapacity).editor;
+    ASSERT_EQ(editor_load(examples, source), kEditorNoError);
     const std::string text(text_view(examples->text));
     EXPECT_LT(text.size(), size_t(kExamplesCapacity));
     EXPECT_EQ(text.find_first_of("\t\r"), std::string::npos);

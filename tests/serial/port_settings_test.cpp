@@ -36,7 +36,6 @@ class PortSettingsTest : public ::testing::Test {
 
     PortSettingsTest() {
         folder.enter();
-        build_port_setting_lists();
         hardware::build_hardware_lists();
         app::build_menus();
     }
@@ -48,7 +47,7 @@ class PortSettingsTest : public ::testing::Test {
     }
     // Runs the screen with the keys scripted so far; all of them must be used.
     void run_screen() {
-        EXPECT_EQ(run_init_serial_port(app::init_port_menu()), 0);
+        EXPECT_EQ(app::port_setup_screen().run(app::init_port_menu()), 0);
         EXPECT_EQ(h.keys_left(), 0u);
     }
     // Keys that open the list of the item with the hot key and pick the
@@ -242,6 +241,7 @@ TEST_F(PortSettingsTest, EscAtOnceAsksNothingAndWritesNothing) {
 }
 
 TEST_F(PortSettingsTest, EscAfterAChangeAsksAndNoKeepsFileAndSettings) {
+    comm_open();
     pick('p', 1);
     h.keys({kKeyEsc});
     h.check([] {
@@ -327,7 +327,9 @@ TEST_F(PortSettingsTest, APortCfgThatCannotBeCreatedIsSaid) {
 TEST_F(PortSettingsTest, AChangeThatCannotBeSavedIsDropped) {
     std::filesystem::remove(folder.file("port.cfg"));
     std::filesystem::create_directory(folder.file("port.cfg"));
-    h.keys({kKeyEnter});  // cannot open
+    h.keys({kKeyEnter});  // the port cannot read it
+    comm_open();
+    h.keys({kKeyEnter});  // nor the screen
     pick('b', 3);
     save();
     h.keys({kKeyEnter});  // cannot create
@@ -366,10 +368,10 @@ class PortConfigRead : public PortSettingsTest, public ::testing::WithParamInter
 // Each case is read after a file holding COM2, 1200 baud and axis 2.
 TEST_P(PortConfigRead, ReadsWhatTheFileHolds) {
     folder.write("port.cfg", ScratchFolder::port_config(0x2F8, 1, 0x83, 2));
-    ASSERT_EQ(read_port_config(), 0);
+    PortSettings s;
+    ASSERT_EQ(read_port_config(s), 0);
     folder.write("port.cfg", GetParam().bytes);
-    ASSERT_EQ(read_port_config(), 0);
-    const PortSettings& s = port_settings();
+    ASSERT_EQ(read_port_config(s), 0);
     const PortSettings& want = GetParam().read;
     EXPECT_EQ(s.base_address, want.base_address);
     EXPECT_EQ(s.port_index, want.port_index);
@@ -398,15 +400,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortSettingsTest, AMissingFileGivesTheDefaultsAndSaysSo) {
     folder.write("port.cfg", ScratchFolder::port_config(0x2F8, 1, 0x83, 2));
-    ASSERT_EQ(read_port_config(), 0);
+    PortSettings s;
+    ASSERT_EQ(read_port_config(s), 0);
     std::filesystem::remove(folder.file("port.cfg"));
     h.check([] { EXPECT_TRUE(Headless::shows(" CONFIGURATION ERROR ")); });
     h.keys({kKeyEnter});
-    EXPECT_EQ(read_port_config(), 1);
-    EXPECT_EQ(port_settings().port_index, 0);
-    EXPECT_EQ(port_settings().line_parameters, 0xE3);
-    EXPECT_EQ(port_settings().base_address, 0x3F8);
-    EXPECT_EQ(port_settings().axis, 0);
+    EXPECT_EQ(read_port_config(s), 1);
+    EXPECT_EQ(s.port_index, 0);
+    EXPECT_EQ(s.line_parameters, 0xE3);
+    EXPECT_EQ(s.base_address, 0x3F8);
+    EXPECT_EQ(s.axis, 0);
 }
 
 }  // namespace

@@ -91,25 +91,36 @@ TEST(OpenNotice, ShortTextsGive27AndLongerOnesTheirOwnWidth) {
     } cases[] = {{5, 27}, {19, 27}, {20, 25}, {30, 35}};
     for (const auto& c : cases) {
         Headless h;
-        open_notice(-1, -1, "T", std::string(c.text_length, 'n'));
+        kit::ScopedWindow notice = open_notice(-1, -1, "T", std::string(c.text_length, 'n'));
         const int left = (80 - c.width) / 2 - 1;
         EXPECT_EQ(Headless::ch(8, left), 0xC9) << c.text_length;
         EXPECT_EQ(Headless::ch(8, left + c.width), 0xBB) << c.text_length;
         EXPECT_EQ(
             Headless::text(10, left + 1 + (c.width - int(c.text_length)) / 2, int(c.text_length)),
             std::string(c.text_length, 'n'));
-        close_notice();
+        notice.close();
         EXPECT_EQ(Headless::ch(8, left), ' ');
     }
 }
 
 TEST(FileNameNotice, HasTheFilePickerGeometry) {
     Headless h;
-    open_notice(-1, -1, " ENTER FILENAME ", "Filename :              ");
+    const kit::ScopedWindow notice =
+        open_notice(-1, -1, " ENTER FILENAME ", "Filename :              ");
     EXPECT_EQ(Headless::ch(8, 24), 0xC9);
     EXPECT_EQ(Headless::ch(12, 53), 0xBC);
     EXPECT_EQ(Headless::text(10, 27, 10), "Filename :");
-    close_notice();
+}
+
+// The notice stays while the work runs and is gone when it returns.
+TEST(WithNotice, ShowsTheNoticeWhileTheWorkRuns) {
+    Headless h;
+    const int got = with_notice(-1, -1, " Saving ", "a file", [] {
+        EXPECT_TRUE(Headless::shows(" Saving "));
+        return 7;
+    });
+    EXPECT_EQ(got, 7);
+    EXPECT_FALSE(Headless::shows(" Saving "));
 }
 
 TEST(AskSaveAbortCancel, AcceptsItsLettersAndEscOnly) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -61,18 +62,23 @@ TEST_F(FilePickerTest, ListsOnlyPossibleProgramsInNameOrder) {
         EXPECT_EQ(listed(), (std::vector<std::string>{"NOTES.TX", "PROG.BAS"}));
     });
     h.keys({kKeyDown, kKeyEnter});
-    const char* name = pick_file_name();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(entered_name(name), "PROG.BAS");
+    EXPECT_EQ(ask_file_name(), "PROG.BAS");
 }
 
+// Each pick is a value of its own: the first stays as it was while the
+// second is made.
 TEST_F(FilePickerTest, APickedNameKeepsItsTrailingBlanksATypedOneLosesThem) {
     make({"PROG", "PROG "});
     h.keys({kKeyDown, kKeyEnter});
-    EXPECT_EQ(entered_name(pick_file_name()), "PROG ");
+    const std::optional<PickedName> picked = pick_file_name();
     h.type("PROG ");
     h.keys({kKeyEnter});
-    EXPECT_EQ(entered_name(pick_file_name()), "PROG");
+    const std::optional<PickedName> typed = pick_file_name();
+    ASSERT_TRUE(picked && typed);
+    EXPECT_TRUE(picked->listed);
+    EXPECT_EQ(picked->name(), "PROG ");
+    EXPECT_FALSE(typed->listed);
+    EXPECT_EQ(typed->name(), "PROG");
 }
 
 TEST_F(FilePickerTest, DeleteFileDeletesThePickedNameNotOneThatLooksLikeIt) {
@@ -86,10 +92,10 @@ TEST_F(FilePickerTest, DeleteFileDeletesThePickedNameNotOneThatLooksLikeIt) {
 }
 
 TEST_F(FilePickerTest, EscGivesNoNameAndAnEmptyDirectoryGivesNoneAtOnce) {
-    EXPECT_EQ(pick_file_name(), nullptr);  // no file: no window, no key read
+    EXPECT_FALSE(pick_file_name());  // no file: no window, no key read
     make({"A.TXT"});
     h.keys({kKeyEsc});
-    EXPECT_EQ(pick_file_name(), nullptr);
+    EXPECT_FALSE(pick_file_name());
     EXPECT_EQ(Headless::ch(8, 24), ' ');
 }
 
@@ -97,18 +103,18 @@ TEST_F(FilePickerTest, TypingANameClosesTheListAndFillsTheBuffer) {
     make({"PROG.BAS"});
     h.type("abc.txt");
     h.keys({kKeyEnter});
-    const char* name = pick_file_name();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(name, 7), "abc.txt");
-    EXPECT_EQ(std::string(name + 7), std::string(72, ' '));
+    const std::optional<PickedName> picked = pick_file_name();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->field, "abc.txt" + std::string(72, ' '));
 }
 
 TEST_F(FilePickerTest, OnlyExcludedFilesLeaveAnEmptyFieldThatEnterReturns) {
     make({"TOOL.EXE"});
     h.keys({kKeyEnter});
-    const char* name = pick_file_name();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(std::string(name), std::string(79, ' '));
+    const std::optional<PickedName> picked = pick_file_name();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->field, std::string(79, ' '));
+    EXPECT_EQ(picked->name(), "");
 }
 
 // The list stays right of the ENTER FILENAME box (columns 24 to 53) at its
@@ -123,18 +129,14 @@ TEST_F(FilePickerTest, LongNamesAreShortenedInTheListAndPickedWhole) {
         EXPECT_EQ(listed(66, 13), (std::vector<std::string>{"a pro...e.txt"}));
     });
     h.keys({kKeyEnter});
-    const char* name = pick_file_name();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(entered_name(name), long_name);
+    EXPECT_EQ(ask_file_name(), long_name);
 }
 
 TEST_F(FilePickerTest, ALargeDirectoryListsItsFirstNames) {
     for (size_t i = 0; i < kFileListCapacity + 100; ++i)
         folder.write("F" + std::to_string(100000 + i), "");
     h.keys({kKeyEnd, kKeyPgUp, kKeyEnter});  // End is not a list key here
-    const char* name = pick_file_name();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(entered_name(name), "F100000");
+    EXPECT_EQ(ask_file_name(), "F100000");
 }
 
 class DeleteFileTest : public FilePickerTest {};

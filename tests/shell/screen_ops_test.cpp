@@ -118,15 +118,5 @@ TEST(WaitTicks, WaitsTheTicksAcrossAnHourAndMidnight) {
     }
 }
 
-TEST(DetectScreenSegment, FollowsTheVideoMode) {
-    Headless h;
-    screen_set_video_mode(kVideoModeMono);
-    detect_screen_segment();
-    EXPECT_EQ(screen_segment(), kMonoSegment);
-    screen_set_video_mode(kVideoModeColour);
-    detect_screen_segment();
-    EXPECT_EQ(screen_segment(), kColourSegment);
-}
-
 }  // namespace
 }  // namespace tolmar::shell

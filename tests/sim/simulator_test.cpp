@@ -132,50 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {"Q\r", "Q\r?\r\n"}}}),
     CaseName());
 
-// The listing of the 8120 comes in portions of 20 commands, each closed by
-// the address to go on from.
-TEST(SimulatorListing, ZemoListsInPortionsWithTheNextAddress) {
-    SimulatedController sim({"--kind", "8120", "--pace", "none"});
-    ASSERT_TRUE(sim.started()) << sim.error();
-    LineEnd line(sim.device_path());
-    std::string program = "A1\re\r";
-    for (int i = 0; i < 25; ++i)
-        program += "J000\r";  // 3 addresses each
-    line.send(program + "\x1b\r");
-    line.receive_until_quiet(200);
-    line.send("L\r");
-    const std::string first = line.receive_until_quiet(200);
-    EXPECT_NE(first.find("057 J 0\r\nNEXT 060\r\n"), std::string::npos) << first;
-    line.send("L060\r");
-    EXPECT_EQ(line.receive_until_quiet(200),
-              "L060\r060 J 0\r\n063 J 0\r\n066 J 0\r\n069 J 0\r\n072 J 0\r\nEND\r\n");
-}
-
-// The 8300 sends its listing in portions that fit one upload block, with a
-// quiet time longer than the upload's wait between them.
-TEST(SimulatorListing, Code1PortionsFitABlockAndArePausedApart) {
-    SimulatedController sim({"--kind", "8300", "--pace", "none"});
-    ASSERT_TRUE(sim.started()) << sim.error();
-    LineEnd line(sim.device_path());
-    std::string program = "AC\re\r";
-    for (int i = 0; i < 12; ++i)
-        program += "B" + std::string(39, char('a' + i)) + "\r";
-    line.send(program + "\x1b\r");
-    line.receive_until_quiet(200);
-    line.send("L\r");
-    // Lines 1 to 9 take 9 x 43 bytes without their CRs; the 10th would pass 400.
-    const std::string first = line.receive(2 + 9 * 44 + 6, kAnswerMs);
-    const auto before = std::chrono::steady_clock::now();
-    const std::string second = line.receive(3 * 45 + 5, 5000);
-    const auto gap = std::chrono::steady_clock::now() - before;
-    EXPECT_GE(gap, std::chrono::milliseconds(3000));
-    ASSERT_EQ(first.size(), 404u);
-    EXPECT_EQ(first.substr(first.size() - 50), "9 B" + std::string(39, 'i') + "\r\nMORE\r\n");
-    ASSERT_EQ(second.size(), 140u);
-    EXPECT_EQ(second.substr(0, 3), "10 ");
-    EXPECT_EQ(second.substr(second.size() - 5), "END\r\n");
-}
-
 // Records of a small download file: the count record, two data records at
 // 0000, the end-of-profile record at 0006 (the second record's length) and
 // the end of file.
@@ -246,6 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"OutOfSequence", with_record(2, record("06000F00000001000002"), true),
                      "\x06\x06\x15\x15", kNothingStored}),
     CaseName());
+
+// The simulator keeps the controller's quiet times on the line: a Vavuvo
+// DUVIR listing follows the echo of its command half a second later.
+TEST(SimulatorPace, WhatFollowsAQuietTimeWaitsForIt) {
+    SimulatedController sim({"--kind", "tx", "--pace", "none"});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    LineEnd line(sim.device_path());
+    line.send("list\r");
+    ASSERT_EQ(line.receive(6, kAnswerMs), "list\r\n");
+    const auto echoed = std::chrono::steady_clock::now();
+    EXPECT_EQ(line.receive(4, kAnswerMs), "OK\r\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - echoed, std::chrono::milliseconds(450));
+}
 
 // At 1200 baud the 36 bytes of the answer to FREE take 300 ms.
 TEST(SimulatorPace, AutoSendsAtTheRateTheLineIsProgrammedFor) {

@@ -10,10 +10,13 @@
 #include <map>
 #include <span>
 
+#include "app/menu_tree.h"
 #include "hardware/table/drive_parameters.h"
 #include "platform/files.h"
 #include "support/pty_harness.h"
 #include "support/small_disk.h"
+#include "support/transfer_cases.h"
+#include "utilities/upload.h"
 #include "utilities/utility_test.h"
 
 namespace tolmar::utilities {
@@ -64,42 +67,64 @@ class DriveParametersTest : public UtilityTest {
     ConfigurationFileName file;
 };
 
-TEST_F(DriveParametersTest, SavingWritesEveryParameterOfTheCodeInOrder) {
-    const struct {
-        int code;
-        size_t count;
-    } kinds[] = {{hardware::kCodeTxVavuvo, 25}, {hardware::kCode8610, 19}};
-    for (const auto& kind : kinds) {
-        start(kind.code, drive);
-        int debug_messages = 0;
-        for (size_t i = 0; i < kind.count; ++i)
-            h.key_when(
-                [&debug_messages] {
-                    const bool shown = Headless::shows("Debug");
-                    debug_messages += shown;
-                    return shown;
-                },
-                kKeyEnter);
-        EXPECT_EQ(save_drive_parameters(file), 0);
-        EXPECT_EQ(debug_messages, int(kind.count));
-        EXPECT_EQ(h.keys_left(), 0u);
+// Enter on each of count "Debug" messages; the number of them shown goes to shown.
+void confirm_debug_messages(Headless& h, size_t count, int& shown) {
+    for (size_t i = 0; i < count; ++i)
+        h.key_when(
+            [&shown] {
+                const bool showing = Headless::shows("Debug");
+                shown += showing;
+                return showing;
+            },
+            kKeyEnter);
+}
 
-        std::string expected, sent = "\x03\x03";
-        const auto names = kind.count == 25
-                               ? std::span<const std::string_view>(hardware::kCode2Parameters)
-                               : std::span<const std::string_view>(hardware::kCode5Parameters);
-        for (std::string_view name : names) {
-            const std::string value = drive("PRINT " + std::string(name)).first;
-            expected += std::string(name) + " = " + value.substr(1, value.size() - 3) + "\r\n";
-            sent += "PRINT " + std::string(name) + "\r";
-        }
-        EXPECT_EQ(folder.read("DRIVE.PRM"), expected);
-        EXPECT_EQ(line(), sent);
-        serial::comm_close();
-        controller.reset();
+// What the save sends for the names: two 0x03, then PRINT and each name.
+std::string questions_for(std::span<const std::string_view> names) {
+    std::string sent = "\x03\x03";
+    for (std::string_view name : names)
+        sent += "PRINT " + std::string(name) + "\r";
+    return sent;
+}
+
+TEST_F(DriveParametersTest, SavingWritesEveryParameterOfTheCodeInOrder) {
+    start(hardware::kCodeTxVavuvo, drive);
+    int debug_messages = 0;
+    confirm_debug_messages(h, 25, debug_messages);
+    EXPECT_EQ(save_drive_parameters(file), 0);
+    EXPECT_EQ(debug_messages, 25);
+    EXPECT_EQ(h.keys_left(), 0u);
+    std::string expected;
+    for (std::string_view name : hardware::kCode2Parameters) {
+        const std::string value = drive("PRINT " + std::string(name)).first;
+        expected += std::string(name) + " = " + value.substr(1, value.size() - 3) + "\r\n";
     }
-    EXPECT_NE(folder.read("DRIVE.PRM").find("DIR = -1\r\n"), std::string::npos);
-    EXPECT_NE(folder.read("DRIVE.PRM").find("MIN.SPEED = .5\r\n"), std::string::npos);
+    EXPECT_EQ(folder.read("DRIVE.PRM"), expected);
+    EXPECT_EQ(line(), questions_for(hardware::kCode2Parameters));
+}
+
+// The Upload Menu's save from the 8610 as the simulator plays it: its
+// nineteen parameters with the values it starts with, one line each in the
+// list's order.
+TEST_F(DriveParametersTest, TheSimulated8610SavesItsNineteenValuesFromTheUploadMenu) {
+    start_simulated(hardware::kCode8610, sim::Kind::k8610);
+    app::build_menus();
+    h.keys({'s', kKeyEnter});  // Save Drive Parameters
+    h.keys({kKeyEnter});       // to DRIVE.PRM
+    int debug_messages = 0;
+    confirm_debug_messages(h, 19, debug_messages);
+    EXPECT_EQ(run_upload_menu(app::upload_menu()), 0);
+    EXPECT_EQ(debug_messages, 19);
+    EXPECT_EQ(h.keys_left(), 0u);
+    const std::string saved = folder.read("DRIVE.PRM");
+    EXPECT_TRUE(saved.starts_with(testing::kSavedParametersStart)) << saved;
+    size_t at = 0;
+    for (std::string_view name : hardware::kCode5Parameters) {
+        EXPECT_EQ(saved.compare(at, name.size() + 3, std::string(name) + " = "), 0) << saved;
+        at = saved.find("\r\n", at) + 2;
+    }
+    EXPECT_EQ(at, saved.size()) << saved;
+    EXPECT_EQ(simulator->received(), questions_for(hardware::kCode5Parameters));
 }
 
 TEST_F(DriveParametersTest, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {

@@ -153,7 +153,6 @@ TEST_F(TerminalTest, VavuvoSendsTheAxisPrefixOnEntry) {
     } cases[] = {{3, "/2\r"}, {0, "\r"}};
     for (const auto& c : cases) {
         folder.write("port.cfg", testing::ScratchFolder::port_config(0x3F8, 0, 0xE3, c.axis));
-        serial::read_port_config();
         start(hardware::kCodeTxVavuvo);
         h.keys({5});
         run_terminal_emulator();

@@ -64,7 +64,7 @@ void move_resize_current_window() {
         " Use Arrows to Change Size -- Press End to Move Window -- Return to Quit";
     Window* target = window_current();
     if (!target || window_is_menu(target)) return;
-    Window* bar = window_open(kScreenRows - 1, 0, kScreenRows - 1, kScreenCols - 1, "", nullptr);
+    ScopedWindow bar(kScreenRows - 1, 0, kScreenRows - 1, kScreenCols - 1, "", nullptr);
     bool resizing = false;
     window_print(bar, 0, 0, kMoveText);
     for (;;) {
@@ -92,7 +92,6 @@ void move_resize_current_window() {
                                    : window_move(target, r.top + dr, r.left + dc);
         if (!done) warning_beep();
     }
-    window_close(bar);
     window_set_current(target);
 }
 

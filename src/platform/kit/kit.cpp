@@ -37,13 +37,12 @@ void box_until_esc(std::string_view title, std::initializer_list<std::string_vie
         widest = std::max(widest, line.size());
     const int width = int(widest) + 5;
     const int left = (platform::kScreenCols - width) / 2 - 1;
-    Window* box = window_open(8, left, 8 + int(lines.size()) + 3, left + width, title);
+    const ScopedWindow box(8, left, 8 + int(lines.size()) + 3, left + width, title);
     int row = 1;
     for (std::string_view line : lines)
         window_print(box, row++, 2, line);
     while (read_key() != platform::kKeyEsc) {
     }
-    window_close(box);
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ uint16_t run_menu(Menu& menu) {
     const std::string topic_before = help_topic();
     const bool vertical = style_of(menu).vertical;
     open_menu_window(menu);
+    const ScopedWindow window(menu.window);  // closed however the menu ends
     menu.highlighted = step_highlight(menu, int(menu.items.size()) - 1, 1);
     draw_items(menu);
     uint16_t result = kMenuEscaped;
@@ -267,7 +268,6 @@ uint16_t run_menu(Menu& menu) {
             menu_highlight(menu, found);
         }
     }
-    window_close(menu.window);
     menu.window = nullptr;
     set_help_topic(topic_before);
     return result;

@@ -1,6 +1,6 @@
-// Pick lists: parsing the "ROW COL ROWS Title" header, the keys that move
-// the highlight, and running a list in a window of its own that is closed
-// again before picklist_run returns. The fields that carry a list (form.cpp)
+// Pick lists: parsing the "ROW COL ROWS Title" header and running a list,
+// its highlight moved by the list's own keys, in a window of its own that
+// is closed again before picklist_run returns. The fields that carry a list (form.cpp)
 // decide what a pick does to their buffer.
 #include "platform/kit/picklist.h"
 
@@ -20,18 +20,6 @@ using namespace platform;
 
 namespace {
 
-struct PickKeys {
-    int previous = kKeyHome;
-    int next = kKeyEnd;
-    int page_up = kKeyPgUp;
-    int page_down = kKeyPgDn;
-};
-
-PickKeys& keys() {
-    static PickKeys k;
-    return k;
-}
-
 // Reads one integer after blanks; false when there is none.
 bool take_number(std::string_view& text, int& number) {
     while (!text.empty() && text.front() == ' ')
@@ -44,8 +32,7 @@ bool take_number(std::string_view& text, int& number) {
 
 // The highlight after key, or -1 when the key does not move it (unknown key,
 // or already at the end it moves towards).
-int moved_highlight(int highlight, int key, int count, int page) {
-    const PickKeys& k = keys();
+int moved_highlight(const PickKeys& k, int highlight, int key, int count, int page) {
     int target;
     if (key == k.previous)
         target = highlight - 1;
@@ -103,7 +90,11 @@ bool picklist_from_header(PickList& list, std::string_view header) {
         return std::isalpha(static_cast<unsigned char>(c));
     });
     if (letter == header.end() || rows < 1) return false;
-    list = PickList{row, col, rows, std::string(letter, header.end()), {}};
+    list = PickList{};
+    list.row = row;
+    list.col = col;
+    list.max_rows = rows;
+    list.title = std::string(letter, header.end());
     return true;
 }
 
@@ -111,14 +102,6 @@ bool picklist_add(PickList& list, std::string_view label, std::string_view value
     if (list.entries.size() >= kPickListCapacity) return false;
     list.entries.push_back({std::string(label), std::string(value)});
     return true;
-}
-
-void picklist_set_keys(int previous, int next, int page_up, int page_down) {
-    keys() = {previous, next, page_up, page_down};
-}
-
-void picklist_reset_keys() {
-    keys() = PickKeys{};
 }
 
 bool is_ordinary_key(int key) {
@@ -134,7 +117,7 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
     const Rect r = list_rect(list, std::clamp(list.max_rows, 1, count), int(widest));
 
     Window* previous = window_current();
-    Window* window = window_open(r.top, r.left, r.bottom, r.right, list.title);
+    ScopedWindow window(r.top, r.left, r.bottom, r.right, list.title);
     if (!window) return {-1, kKeyEsc};
     const int rows = window_rows(window);
     // Nothing is typed into the list: the cursor is hidden until it closes.
@@ -155,13 +138,12 @@ PickResult picklist_run(const PickList& list, bool typing_closes) {
             result = {-1, key};
             break;
         }
-        const int target = moved_highlight(highlight, key, count, rows);
+        const int target = moved_highlight(list.keys, highlight, key, count, rows);
         if (target < 0)
             warning_beep();
         else
             highlight = target;
     }
-    window_close(window);
     if (previous) window_set_current(previous);
     screen_show_cursor(cursor.visible);
     return result;

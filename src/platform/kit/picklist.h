@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace tolmar::kit {
 
 constexpr size_t kPickListCapacity = 4096;  // most entries one list takes
@@ -15,6 +17,17 @@ struct PickEntry {
     std::string label;  // what the list shows
     std::string value;  // what a field's buffer receives when it is picked
 };
+
+// The keys that move a list's highlight: previous, next, page up, page down.
+struct PickKeys {
+    int previous = platform::kKeyHome;
+    int next = platform::kKeyEnd;
+    int page_up = platform::kKeyPgUp;
+    int page_down = platform::kKeyPgDn;
+};
+// The keys of the lists that step with the arrows instead of Home and End.
+constexpr PickKeys kArrowPickKeys{platform::kKeyUp, platform::kKeyDown, platform::kKeyPgUp,
+                                  platform::kKeyPgDn};
 
 struct PickList {
     int row = 0;  // screen position of the list window's top-left corner
@@ -25,19 +38,16 @@ struct PickList {
     // Most characters of a label shown; a longer label shows shortened with
     // an ellipsis (its value stays whole). 0: no limit.
     size_t label_width = 0;
+    PickKeys keys;
 };
 
 // Builds an empty list from its header, e.g. "2 18 8 Baud rate"; the title
-// is the text from the first letter on. False, the list untouched, when the
-// header lacks a part or asks for fewer than one row.
+// is the text from the first letter on, the keys the default ones. False,
+// the list untouched, when the header lacks a part or asks for fewer than
+// one row.
 bool picklist_from_header(PickList& list, std::string_view header);
 // Adds an entry at the end; false when the list holds kPickListCapacity entries.
 bool picklist_add(PickList& list, std::string_view label, std::string_view value);
-
-// The keys that move the highlight: previous, next, page up, page down.
-// Defaults: Home and End for previous and next, PgUp and PgDn for pages.
-void picklist_set_keys(int previous, int next, int page_up, int page_down);
-void picklist_reset_keys();
 
 // The keys that count as typing: the printable characters.
 bool is_ordinary_key(int key);
@@ -50,7 +60,7 @@ struct PickResult {
 };
 
 // Opens the list window with the highlight on the first entry (keys already
-// queued move it), runs it and closes it. With typing_closes, an ordinary
+// queued move it, as the list's keys say), runs it and closes it. With typing_closes, an ordinary
 // character closes the list and is returned in key with index -1. The window
 // sits at the list's corner, moved left or up where it would leave the
 // screen. The text cursor is hidden while the list runs and shown again as

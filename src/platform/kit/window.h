@@ -50,6 +50,48 @@ Window* window_open(int top, int left, int bottom, int right, std::string_view t
 void window_close(Window* window);
 void windows_close_all();  // newest first
 
+// A window open for as long as its owner lives: the destructor closes it,
+// so every way out of a scope, an early return included, closes what the
+// scope opened. It stands wherever a Window* does; empty when the window
+// could not be opened. Moves, never copies.
+class ScopedWindow {
+  public:
+    ScopedWindow() = default;
+    // Opens a window as window_open does.
+    ScopedWindow(int top, int left, int bottom, int right, std::string_view title,
+                 const BorderSet* border = &kDoubleBorder, int colour_set = kSlotColourSet)
+        : window_(window_open(top, left, bottom, right, title, border, colour_set)) {}
+    // Takes over a window opened elsewhere.
+    explicit ScopedWindow(Window* window) : window_(window) {}
+    ~ScopedWindow() { close(); }
+    ScopedWindow(ScopedWindow&& other) noexcept : window_(other.window_) {
+        other.window_ = nullptr;
+    }
+    ScopedWindow& operator=(ScopedWindow&& other) noexcept {
+        if (this != &other) {
+            close();
+            window_ = other.window_;
+            other.window_ = nullptr;
+        }
+        return *this;
+    }
+    ScopedWindow(const ScopedWindow&) = delete;
+    ScopedWindow& operator=(const ScopedWindow&) = delete;
+
+    Window* get() const { return window_; }
+    operator Window*() const { return window_; }
+    // Closes the window before the owner ends (nothing when it is closed).
+    void close() {
+        window_close(window_);
+        window_ = nullptr;
+    }
+
+  private:
+    Window* window_ = nullptr;
+};
+// Its owner closes a ScopedWindow: ScopedWindow::close, never window_close.
+void window_close(const ScopedWindow&) = delete;
+
 void window_set_current(Window* window);
 Window* window_current();
 void window_to_front(Window* window);

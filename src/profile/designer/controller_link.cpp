@@ -74,10 +74,11 @@ bool download_profile(const std::string& file_name) {
         shell::show_message(kDefaultRow, kCentred, file_name, " " + fault + " ");
         return false;
     }
-    shell::open_notice(kDefaultRow, kCentred, file_name, " Downloading Profile to Controller ");
-    RecordNotice notice(kit::window_current());
-    const link::ProfileResult sent = link::download_profile(serial::comm_line(), text, notice);
-    shell::close_notice();
+    const link::ProfileResult sent = shell::with_notice(
+        kDefaultRow, kCentred, file_name, " Downloading Profile to Controller ", [&] {
+            RecordNotice notice(kit::window_current());
+            return link::download_profile(serial::comm_line(), text, notice);
+        });
     serial::comm_check_line();
     if (!sent.completed()) {
         shell::show_message(kDefaultRow, kCentred, kTransmissionErrorTitle,

@@ -33,7 +33,7 @@ void show_enter_hint(kit::Window* window) {
 }  // namespace
 
 bool ask_graph_parameters(profile::ProfileParameters& parameters) {
-    kit::Window* window = kit::window_open(5, 20, 15, 58, " Graph Parameters ");
+    const kit::ScopedWindow window(5, 20, 15, 58, " Graph Parameters ");
     if (window == nullptr) return false;
     kit::window_print(window, 1, 1, " Total Time : ");
     kit::window_print(window, 2, 1, " Minimum Velocity : ");
@@ -64,14 +64,12 @@ bool ask_graph_parameters(profile::ProfileParameters& parameters) {
         entered.max_deceleration = float(values[4]);
         const profile::ProfileFault fault = profile::check_parameters(entered);
         if (fault == profile::ProfileFault::None) {
-            kit::window_close(window);
             parameters = entered;
             return true;
         }
         shell::show_message(shell::kDefaultRow, shell::kCentred, " ERROR ",
                             profile::profile_fault_text(fault));
     }
-    kit::window_close(window);
     return false;
 }
 

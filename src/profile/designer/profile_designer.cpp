@@ -74,9 +74,7 @@ class DesignerRun {
 bool DesignerRun::open_profile() {
     if (ask_yes_no(kDefaultRow, kCentred, " Velocity Profile ", " Create NEW Profile (y/n) ? "))
         return ask_graph_parameters(parameters_);
-    const char* picked = shell::pick_file_name();
-    if (picked == nullptr) return false;
-    const std::string name = shell::entered_name(picked);
+    const std::string name = shell::ask_file_name();
     if (name.empty()) return false;
     base_name_ = profile_base_name(name);
     profile_file_ = base_name_ + ".BIN";
@@ -103,10 +101,11 @@ void DesignerRun::warn_memory(long needed) {
 
 // Steps 3 and 4: what the controller has room for, with the warnings.
 void DesignerRun::check_memory() {
-    shell::open_notice(kDefaultRow, kCentred, " Memory Check ", " Checking Controller Memory ...");
-    available_ = query_profile_size();
-    if (available_ >= 0) available_ += query_free_memory();
-    shell::close_notice();
+    available_ = shell::with_notice(kDefaultRow, kCentred, " Memory Check ",
+                                    " Checking Controller Memory ...", [] {
+                                        const long size = query_profile_size();
+                                        return size < 0 ? size : size + query_free_memory();
+                                    });
     if (available_ < 0)
         show_message(kDefaultRow, kCentred, " WARNING ",
                      " The Controller Does NOT Support Velocity Profiles ");
@@ -163,17 +162,18 @@ bool DesignerRun::edit_on_graph() {
 // never lost to it; ESC or a blank name gives up.
 bool DesignerRun::save_dialog() {
     for (;;) {
-        shell::open_notice(kDefaultRow, kCentred, " Save File ",
-                           "Save to the Filename:                ");
-        kit::Window* notice = kit::window_current();
         std::string entry = base_name_;
         entry.resize(kSaveFieldWidth, ' ');
         char field[kSaveFieldWidth + 1] = {};
         entry.copy(field, kSaveFieldWidth);
-        kit::Form form;
-        kit::form_add_text(form, 1, kSaveFieldColumn, field, sizeof field, std::string(40, 'X'));
-        const int key = kit::form_run(form, notice);
-        shell::close_notice();
+        const int key = shell::with_notice(kDefaultRow, kCentred, " Save File ",
+                                           "Save to the Filename:                ", [&] {
+                                               kit::Form form;
+                                               kit::form_add_text(form, 1, kSaveFieldColumn, field,
+                                                                  sizeof field,
+                                                                  std::string(40, 'X'));
+                                               return kit::form_run(form, kit::window_current());
+                                           });
         const std::string name = shell::entered_name(field);
         if (name.empty() || key == platform::kKeyEsc) return false;
         base_name_ = profile_base_name(name);
@@ -182,19 +182,18 @@ bool DesignerRun::save_dialog() {
             !ask_yes_no(kDefaultRow, kCentred, download, " OK To OverWrite This File (y/n) ?"))
             return false;
 
-        shell::open_notice(kDefaultRow, kCentred, " Saving DownLoad File ", download);
-        const ProfileFault download_fault =
-            write_download_file(download, parameters_, points_, plot_);
-        shell::close_notice();
+        const ProfileFault download_fault = shell::with_notice(
+            kDefaultRow, kCentred, " Saving DownLoad File ", download,
+            [&] { return write_download_file(download, parameters_, points_, plot_); });
         if (download_fault != ProfileFault::None)
             show_message(kDefaultRow, kCentred, download, profile_fault_text(download_fault));
 
         // The profile file is written even when the download file could not
         // be, so the drawing is kept wherever one of them can go.
         profile_file_ = base_name_ + ".BIN";
-        shell::open_notice(kDefaultRow, kCentred, " Saving Graphics File ", profile_file_);
-        const ProfileFault profile_fault = save_profile_file(profile_file_, parameters_, points_);
-        shell::close_notice();
+        const ProfileFault profile_fault = shell::with_notice(
+            kDefaultRow, kCentred, " Saving Graphics File ", profile_file_,
+            [&] { return save_profile_file(profile_file_, parameters_, points_); });
         if (profile_fault != ProfileFault::None)
             show_message(kDefaultRow, kCentred, profile_file_, profile_fault_text(profile_fault));
         if (download_fault == ProfileFault::None && profile_fault == ProfileFault::None)

@@ -7,6 +7,7 @@
 #include <bit>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "syntax/basic/basic_checker.h"
 #include "syntax/basic/checker_state.h"
 #include "syntax/basic/diagnostics.h"
@@ -14,9 +15,6 @@
 
 namespace tolmar::basic {
 namespace {
-
-constexpr char kCtrlC = 0x03;
-constexpr char kDel = 0x7F;
 
 // Single characters that are tokens of their own.
 struct Punctuation {
@@ -195,12 +193,12 @@ bool basic_input_text(BasicCheck& check, const char* text) {
     LexerState& lexer = check.lexer;
     for (const char* c = text;; ++c) {
         if (*c == '\0' || *c == '\r') return false;
-        if (*c == kDel) {
+        if (*c == ascii::kDelete) {
             check.output("\b \b");
             if (lexer.position > 0) --lexer.position;
             continue;
         }
-        if (*c == kCtrlC) {
+        if (*c == ascii::kInterrupt) {
             check.output("\n\r!! ABORTED !!\r\n");
             check.state.run_mode = false;
             lexer.position = 0;

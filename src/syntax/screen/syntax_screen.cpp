@@ -77,8 +77,7 @@ int run_syntax_checker() {
     kit::window_clear(window);
     shell::key_definitions_box();
     kit::set_help_topic("SYNTAX");
-    const char* picked = shell::pick_file_name();
-    const std::string name = picked ? shell::entered_name(picked) : "";
+    const std::string name = shell::ask_file_name();
     if (name.empty()) {
         kit::window_close(window);
         return 0;

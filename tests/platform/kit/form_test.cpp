@@ -47,6 +47,7 @@ Window* open_name_notice() {
 PickList file_list() {
     PickList list;
     EXPECT_TRUE(picklist_from_header(list, "1 65 19 1 Files"));
+    list.keys = kArrowPickKeys;
     for (const char* name : {"PROG.BAS", "NOTES.TXT"})
         picklist_add(list, name, name);
     return list;
@@ -69,7 +70,6 @@ TEST(FormFileField, TypingOrPickingFillsTheNameBuffer) {
     };
     for (const auto& c : cases) {
         Headless h;
-        picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
         const PickList list = file_list();
         NameBuffer buffer;
         Window* notice = open_name_notice();
@@ -79,7 +79,6 @@ TEST(FormFileField, TypingOrPickingFillsTheNameBuffer) {
         EXPECT_EQ(form_run(form, notice), c.result) << c.name;
         EXPECT_EQ(std::string(buffer.bytes), c.name);
         EXPECT_EQ(h.keys_left(), 0u) << c.name;
-        picklist_reset_keys();
     }
 }
 
@@ -260,6 +259,7 @@ TEST(FormNavigation, NoFieldsOrNoWindowEndAtOnce) {
 PickList controller_list() {
     PickList list;
     EXPECT_TRUE(picklist_from_header(list, "2 2 8 Controller"));
+    list.keys = kArrowPickKeys;
     picklist_add(list, "TX100/TX400      ", "TX100/TX400       0");
     picklist_add(list, "8120/8140 Series ", "8120/8140 Series  1");
     picklist_add(list, "8300 Series      ", "8300 Series       2");
@@ -281,7 +281,6 @@ TEST(FormChoiceField, PickCopiesTheWholeValueAndItsNulOnly) {
     };
     for (const auto& c : cases) {
         Headless h;
-        picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
         const PickList list = controller_list();
         char buffer[40];
         std::memset(buffer, ' ', 39);
@@ -301,15 +300,14 @@ TEST(FormChoiceField, PickCopiesTheWholeValueAndItsNulOnly) {
         // The field shows 17 characters of the buffer, nothing behind them.
         EXPECT_EQ(Headless::text(12, 3, 18), std::string(c.value, 17) + " ");
         EXPECT_EQ(h.keys_left(), 0u);
-        picklist_reset_keys();
     }
 }
 
 TEST(FormChoiceField, ShowsOnlyAsManyCharactersAsItsTemplate) {
     Headless h;
-    picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
     PickList list;
     ASSERT_TRUE(picklist_from_header(list, "2 18 8 Baud rate"));
+    list.keys = kArrowPickKeys;
     for (const char* value : {"9600 7", "4800 6", "2400 5", "1200 4", " 600 3"})
         picklist_add(list, value, value);
     char baud[7] = "9600 7";
@@ -323,7 +321,6 @@ TEST(FormChoiceField, ShowsOnlyAsManyCharactersAsItsTemplate) {
     EXPECT_EQ(form_run(form, stats), kKeyEnter);
     EXPECT_STREQ(baud, " 600 3");
     EXPECT_EQ(Headless::text(10, 68, 5), " 600|");
-    picklist_reset_keys();
 }
 
 // The " Graph Parameters " window: inside from row 6, column 21; its fields

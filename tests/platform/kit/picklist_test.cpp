@@ -22,7 +22,6 @@ using tolmar::testing::Headless;
 
 class PickListTest : public ::testing::Test {
   protected:
-    void TearDown() override { picklist_reset_keys(); }
     Headless h;
 };
 
@@ -132,8 +131,8 @@ TEST_F(PickListTest, ClosingRestoresTheScreenBeneathAndTheCurrentWindow) {
 }
 
 TEST_F(PickListTest, QueuedKeysMoveTheHighlightBeforeTheUserTypes) {
-    picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
-    const PickList list = baud_list();
+    PickList list = baud_list();
+    list.keys = kArrowPickKeys;
     for (int i = 0; i < 3; ++i)
         push_key(kKeyDown);
     h.check([] {
@@ -191,18 +190,26 @@ TEST(PickListKeys, MoveTheHighlightAndStopAtTheEnds) {
     };
     for (const auto& c : cases) {
         Headless h;
-        if (c.arrows)
-            picklist_set_keys(kKeyUp, kKeyDown, kKeyPgUp, kKeyPgDn);
-        else
-            picklist_reset_keys();
+        PickList list = numbered_list("1 1 8 Numbers", 30);
+        if (c.arrows) list.keys = kArrowPickKeys;
         for (int key : c.keys)
             h.keys({key});
         h.keys({kKeyEnter});
-        EXPECT_EQ(picklist_run(numbered_list("1 1 8 Numbers", 30)).index, c.picked)
-            << "case ending at " << c.picked;
+        EXPECT_EQ(picklist_run(list).index, c.picked) << "case ending at " << c.picked;
         EXPECT_EQ(h.keys_left(), 0u);
     }
-    picklist_reset_keys();
+}
+
+// The keys are the list's own: two lists at once, each moved by its keys.
+TEST_F(PickListTest, TwoListsEachMoveByTheirOwnKeys) {
+    PickList arrows = numbered_list("1 1 8 Numbers", 30);
+    arrows.keys = kArrowPickKeys;
+    const PickList defaults = numbered_list("1 40 8 Numbers", 30);
+    for (int run = 0; run < 3; ++run)
+        h.keys({kKeyDown, kKeyDown, kKeyEnd, kKeyEnter});
+    EXPECT_EQ(picklist_run(arrows).index, 2);
+    EXPECT_EQ(picklist_run(defaults).index, 1);
+    EXPECT_EQ(picklist_run(arrows).index, 2);
 }
 
 TEST_F(PickListTest, ScrollsToKeepTheHighlightInView) {

@@ -43,6 +43,43 @@ TEST(Window, ClosingShowsWhatWasBeneathInAnyOrder) {
     EXPECT_EQ(Headless::text(3, 3, 4), "    ");
 }
 
+// The scope that opened a window closes it on every way out, and what lay
+// beneath shows again.
+TEST(ScopedWindow, AnEarlyReturnClosesTheWindowTheScopeOpened) {
+    Headless h;
+    Window* below = window_open(0, 0, 10, 30, "below");
+    window_print(below, 2, 2, "under");
+    const auto show = [](bool leave_early) {
+        ScopedWindow notice(2, 2, 8, 20, "notice");
+        window_print(notice, 0, 0, "over");
+        EXPECT_EQ(Headless::text(3, 3, 5), "over ");
+        if (leave_early) return false;
+        window_print(notice, 1, 0, "done");
+        return true;
+    };
+    for (const bool early : {true, false}) {
+        EXPECT_EQ(show(early), !early);
+        EXPECT_EQ(Headless::text(3, 3, 5), "under") << early;
+        EXPECT_EQ(window_current(), below) << early;
+    }
+}
+
+TEST(ScopedWindow, MovingHandsTheWindowOnAndCloseEndsItEarly) {
+    Headless h;
+    const auto open_over = [] {
+        ScopedWindow window(2, 2, 8, 20, "");
+        window_print(window, 0, 0, "over");
+        return window;
+    };
+    ScopedWindow kept = open_over();
+    EXPECT_EQ(Headless::text(3, 3, 4), "over");  // still open in its new owner
+    kept.close();
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_EQ(Headless::text(3, 3, 4), "    ");
+    const ScopedWindow off_screen(20, 0, 30, 20, "");
+    EXPECT_EQ(off_screen.get(), nullptr);
+}
+
 TEST(Window, HideShowFrontAndMove) {
     Headless h;
     Window* a = window_open(0, 0, 4, 10, "");
