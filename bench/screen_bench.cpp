@@ -171,9 +171,14 @@ std::string scroll_text(bool near_identical) {
     return text;
 }
 
-// Bytes of the first Down that scrolls the editor's text by one line.
-std::optional<size_t> measure_tolmar_scroll(PtyTerminal& term, const ScratchFolder& folder,
-                                            bool near_identical) {
+// Bytes of the first Down that scrolls the editor's text by one line, in
+// a toolkit of its own, so that each figure starts from the same terminal.
+std::optional<size_t> measure_tolmar_scroll(bool near_identical) {
+    ScratchFolder folder;
+    PtyTerminal term;
+    if (!term.start(Launch({tolmar::testing::kTolmarBinary}, folder.path())) ||
+        !term.wait_for_text_anywhere(" Main Menu ", kWaitMs))
+        return std::nullopt;
     std::optional<size_t> cost;
     const bool done = in_tolmar_editor(term, folder, scroll_text(near_identical), [&] {
         for (int i = 0; i < kScrollTextLines && !cost; ++i) {
@@ -183,6 +188,7 @@ std::optional<size_t> measure_tolmar_scroll(PtyTerminal& term, const ScratchFold
         }
         return cost.has_value();
     });
+    if (!done) std::fprintf(stderr, "the editor did not scroll:\n%s", term.screen_text().c_str());
     return done ? cost : std::nullopt;
 }
 
@@ -319,11 +325,8 @@ int main() {
     for (const auto& [near_identical, what, nano_bytes] :
          {std::tuple{true, "near-identical", kNanoScrollNearIdentical},
           std::tuple{false, "differing", kNanoScrollDiffering}}) {
-        const std::optional<size_t> scroll = measure_tolmar_scroll(term, folder, near_identical);
-        if (!scroll) {
-            std::fprintf(stderr, "the editor did not scroll:\n%s", term.screen_text().c_str());
-            return 2;
-        }
+        const std::optional<size_t> scroll = measure_tolmar_scroll(near_identical);
+        if (!scroll) return 2;
         const double ratio = static_cast<double>(*scroll) / static_cast<double>(nano_bytes);
         std::snprintf(line, sizeof line,
                       "Editor scroll by one line on %s lines: %zu bytes, nano %zu, ratio %.2f "
