@@ -922,9 +922,10 @@ bool terminal_open() {
     s.pen_known = false;
     s.too_small = false;
     s.open = true;
+    // The alternate screen and its clearing go out with the first drawing,
+    // in one write.
     send(s.caps.smcup);
     fit_to_size();
-    flush_output();
     keyboard_set_source(read_key);
     platform_set_before_wait(terminal_refresh);
 
