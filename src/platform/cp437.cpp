@@ -35,6 +35,11 @@ char32_t cp437_to_unicode(uint8_t byte) {
     return kHighGlyphs[byte - 0x80];
 }
 
+int cp437_utf8_length(uint8_t byte) {
+    const char32_t glyph = cp437_to_unicode(byte);
+    return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3;
+}
+
 int unicode_to_cp437(char32_t glyph) {
     if (glyph >= 0x20 && glyph < 0x7F) return int(glyph);
     // Byte 0x00 is skipped: its blank is the space's.

@@ -25,9 +25,12 @@ bool on_screen(int row, int col) {
 
 }  // namespace
 
+// The generation goes on counting: a renderer that saw the screen before
+// must not take the new one for it.
 void screen_reset() {
+    const uint64_t generation = state().generation;
     state() = ScreenState{};
-    ++state().generation;
+    state().generation = generation + 1;
 }
 
 Cell screen_cell(int row, int col) {

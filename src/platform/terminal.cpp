@@ -1,7 +1,12 @@
 // The user's terminal. The renderer keeps what the terminal shows and sends
 // only the cells that changed, as UTF-8 glyphs, with the terminfo strings
 // of the terminal (from ncurses' terminfo library) and only the attribute
-// changes each cell needs against the one before. The key bytes are read
+// changes each cell needs against the one before. Rows that moved in the
+// screen model (a window's text scrolled) it moves with the terminal's own
+// scrolling, a scroll region with index and reverse index or else insert
+// and delete line, where the terminal has them, and then draws only the
+// rows that came new; the region stays set until something needs the
+// whole terminal again. The key bytes are read
 // here from standard input and decoded by a KeyDecoder. A self-pipe wakes
 // the key wait on a resize. The terminal is given back on close, at exit,
 // on the signals that end the program and on an abnormal stop (abort, a
@@ -10,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -33,6 +39,7 @@
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
+#include "platform/row_shift.h"
 #include "platform/screen.h"
 
 // A build with AddressSanitizer ends through the sanitizer's own exit on a
@@ -51,7 +58,8 @@
 namespace tolmar::platform {
 namespace {
 
-// What the signal handlers use: set before they are installed, read only.
+// What the signal handlers use: set before they are installed, and
+// afterwards changed only with the signals blocked.
 termios g_saved_termios;
 char g_restore_bytes[256];
 size_t g_restore_length = 0;
@@ -84,7 +92,29 @@ struct Look {
 struct Capabilities {
     std::string cup, hpa, sgr0, bold, smul, rev, setaf, setab;
     std::string civis, cnorm, smcup, rmcup, clear, bel;
-    bool eats_newline = false;  // writing the last column does not wrap yet
+    // Scrolling: the scroll region, index and reverse index (one line or
+    // several), insert and delete line (one or several).
+    std::string csr, ind, indn, ri, rin, il1, il, dl1, dl;
+    std::string cr;
+    bool auto_margins = false;      // writing the last column wraps to the next row
+    bool eats_newline = false;      // ... but only with the next glyph
+    bool erases_in_colour = false;  // rows that scroll in take the background colour
+};
+
+// How the renderer scrolls rows on this terminal.
+enum class ScrollBy {
+    None,          // it cannot: moved rows are drawn again
+    Region,        // a scroll region and index / reverse index
+    InsertDelete,  // delete lines above and insert them below, or the reverse
+};
+
+// About what the terminal's strings for a shift of rows cost, from the
+// terminal's own strings, by distance.
+struct ScrollBytes {
+    int region = 0;                                                 // setting the scroll region
+    int move = 0;                                                   // a cursor move
+    std::array<std::optional<int>, kScreenRows> up{}, down{};       // region: index, reverse
+    std::array<std::optional<int>, kScreenRows> insert{}, erase{};  // insert, delete lines
 };
 
 struct TerminalState {
@@ -94,8 +124,17 @@ struct TerminalState {
     int cols = kScreenCols;
     bool colours = false;
     int colour_count = 0;
-    std::array<Cell, kScreenRows * kScreenCols> shadow;  // what the terminal shows
+    ScreenCells shadow;          // what the terminal shows
+    UnknownRows unknown_rows{};  // rows of the shadow the terminal may show otherwise
     bool shadow_valid = false;
+    ScrollBy scroll_by = ScrollBy::None;
+    ScrollBytes scroll_bytes;
+    bool newline_returns = false;  // the line discipline sends a LF as CR LF
+    // The terminal's scroll region, rows region_top to region_bottom; the
+    // whole terminal while region_top is negative.
+    int region_top = -1;
+    int region_bottom = -1;
+    bool region_known = false;  // false: whatever the terminal has, send it again
     uint64_t generation = 0;
     bool mono = false;
     bool too_small = false;
@@ -181,8 +220,8 @@ std::string capability(const char* name) {
     return bare;
 }
 
-void append_restore(const char* name) {
-    for (char c : capability(name))
+void append_restore(std::string_view bytes) {
+    for (char c : bytes)
         if (g_restore_length < sizeof g_restore_bytes) g_restore_bytes[g_restore_length++] = c;
 }
 
@@ -278,7 +317,19 @@ void take_capabilities() {
     c.rmcup = capability("rmcup");
     c.clear = capability("clear");
     c.bel = capability("bel");
+    c.csr = capability("csr");
+    c.ind = capability("ind");
+    c.indn = capability("indn");
+    c.ri = capability("ri");
+    c.rin = capability("rin");
+    c.il1 = capability("il1");
+    c.il = capability("il");
+    c.dl1 = capability("dl1");
+    c.dl = capability("dl");
+    c.cr = capability("cr");
+    c.auto_margins = tigetflag("am") > 0;
     c.eats_newline = tigetflag("xenl") > 0;
+    c.erases_in_colour = tigetflag("bce") > 0;
 }
 
 // A parameterised capability with its arguments filled in.
@@ -286,6 +337,62 @@ std::string with_args(const std::string& format, int a, int b = 0) {
     if (format.empty()) return {};
     const char* text = tiparm(format.c_str(), a, b);
     return text ? std::string(text) : std::string();
+}
+
+// The string that takes a one-line step count times: the one-line string
+// repeated or the string with a count, whichever is shorter; empty when
+// the terminal has neither.
+std::string repeated(const std::string& one, const std::string& many, int count) {
+    std::string by_one;
+    for (int i = 0; i < count && !one.empty(); ++i)
+        by_one += one;
+    const std::string by_many = with_args(many, count);
+    if (by_one.empty() || (!by_many.empty() && by_many.size() < by_one.size())) return by_many;
+    return by_one;
+}
+
+std::optional<int> length_of(const std::string& bytes) {
+    return bytes.empty() ? std::nullopt : std::optional<int>(int(bytes.size()));
+}
+
+// How this terminal scrolls rows and what its strings for that cost.
+void take_scrolling(const termios& output_modes) {
+    TerminalState& s = state();
+    const Capabilities& c = s.caps;
+    s.newline_returns = (output_modes.c_oflag & OPOST) && (output_modes.c_oflag & ONLCR);
+    ScrollBytes& bytes = s.scroll_bytes;
+    bytes = ScrollBytes{};
+    bytes.region = int(with_args(c.csr, 10, 20).size());
+    bytes.move = int(with_args(c.cup, 10, 10).size());
+    for (int by = 1; by < kScreenRows; ++by) {
+        bytes.up[by] = length_of(repeated(c.ind, c.indn, by));
+        bytes.down[by] = length_of(repeated(c.ri, c.rin, by));
+        bytes.insert[by] = length_of(repeated(c.il1, c.il, by));
+        bytes.erase[by] = length_of(repeated(c.dl1, c.dl, by));
+    }
+    if (!c.csr.empty() && (bytes.up[1] || bytes.down[1]))
+        s.scroll_by = ScrollBy::Region;
+    else if (bytes.insert[1] && bytes.erase[1])
+        s.scroll_by = ScrollBy::InsertDelete;
+    else
+        s.scroll_by = ScrollBy::None;
+}
+
+// The bytes that give the terminal back: the whole terminal as the scroll
+// region, the default attributes, the cursor, the normal screen. Built
+// again when the terminal's size changes, with the signals that send them
+// blocked meanwhile.
+void set_restore_bytes() {
+    const TerminalState& s = state();
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    g_restore_length = 0;
+    append_restore(with_args(s.caps.csr, 0, s.rows - 1));
+    append_restore(s.caps.sgr0);
+    append_restore(s.caps.cnorm);
+    append_restore(s.caps.rmcup);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Everything for the terminal goes into one buffer, written at once.
@@ -371,14 +478,46 @@ void set_pen(const Look& look) {
     s.pen = look;
 }
 
-// Moves the terminal's cursor, by column alone on the same row.
+// Forgets where the terminal's cursor is: the next move places it anew.
+void forget_cursor() {
+    state().at_row = state().at_col = -1;
+}
+
+// Makes rows top to bottom the terminal's scroll region; a negative top,
+// or rows that span the terminal, make it the whole terminal.
+void set_region(int top, int bottom) {
+    TerminalState& s = state();
+    if (top < 0 || (top == 0 && bottom >= s.rows - 1)) top = bottom = -1;
+    if (s.region_known && s.region_top == top && s.region_bottom == bottom) return;
+    send(top < 0 ? with_args(s.caps.csr, 0, s.rows - 1) : with_args(s.caps.csr, top, bottom));
+    s.region_top = top;
+    s.region_bottom = bottom;
+    s.region_known = true;
+    forget_cursor();  // the terminal may have sent its cursor home
+}
+
+// Whether the terminal's cursor is known to stand on the row: in one of
+// its columns, or after its last one with the wrap pending.
+bool cursor_on_row(int row) {
+    const TerminalState& s = state();
+    return s.at_row == row && s.at_col >= 0;
+}
+
+// The string that moves the terminal's cursor: on the row it stands on a
+// carriage return or the column alone, else the row and the column.
+std::string move_string(int row, int col) {
+    const TerminalState& s = state();
+    if (cursor_on_row(row)) {
+        if (col == 0 && !s.caps.cr.empty()) return s.caps.cr;
+        if (!s.caps.hpa.empty()) return with_args(s.caps.hpa, col);
+    }
+    return with_args(s.caps.cup, row, col);
+}
+
 void move_to(int row, int col) {
     TerminalState& s = state();
     if (s.at_row == row && s.at_col == col) return;
-    if (s.at_row == row && !s.caps.hpa.empty())
-        send(with_args(s.caps.hpa, col));
-    else
-        send(with_args(s.caps.cup, row, col));
+    send(move_string(row, col));
     s.at_row = row;
     s.at_col = col;
 }
@@ -403,17 +542,215 @@ void append_utf8(std::string& out, char32_t c) {
 
 void draw_glyph(int row, int col, char32_t glyph, uint8_t attr) {
     TerminalState& s = state();
-    // Without the newline glitch the terminal's last cell would scroll it.
+    // Without the newline glitch the terminal's last cell would scroll it,
+    // and the last cell of the scroll region's bottom row the region.
     if (!s.caps.eats_newline && row == s.rows - 1 && col == s.cols - 1) return;
-    move_to(row, col);
+    if (!s.caps.eats_newline && row == s.region_bottom && col == s.cols - 1) set_region(-1, -1);
+    // After the last column of the row above (not the bottom of the scroll
+    // region, where it would scroll) the next glyph wraps to this row.
+    const bool wraps_here =
+        col == 0 && s.at_row == row - 1 && s.at_col == s.cols && row - 1 != s.region_bottom;
+    if (wraps_here) {
+        s.at_row = row;
+        s.at_col = 0;
+    } else {
+        move_to(row, col);
+    }
     set_pen(look_of(attr));
     append_utf8(s.out, glyph);
-    // At the right edge the terminal's cursor position is its own affair.
-    if (++s.at_col >= s.cols) s.at_row = s.at_col = -1;
+    if (++s.at_col < s.cols) return;
+    // At the right edge a terminal with the newline glitch keeps the cursor
+    // there, its wrap pending until the next glyph (at_col is then cols);
+    // one without it has wrapped to the next row; one without automatic
+    // margins stays on the last column.
+    if (!s.caps.auto_margins) {
+        s.at_col = s.cols - 1;
+    } else if (!s.caps.eats_newline) {
+        ++s.at_row;
+        s.at_col = 0;
+    }
 }
 
 void draw_cell(int row, int col, Cell cell) {
     draw_glyph(row, col, cp437_to_unicode(cell.ch), cell.attr);
+}
+
+// Whether drawing the cells of the row the terminal's cursor stands on,
+// from its column up to before col, costs fewer bytes than moving to col:
+// the terminal shows them already, in the pen's look, and they are few.
+bool cheaper_to_draw_up_to(int row, int col, const Cell* want) {
+    constexpr int kLongestMove = 12;
+    const TerminalState& s = state();
+    if (s.at_row != row || s.at_col < 0 || s.at_col >= col || !s.pen_known ||
+        col - s.at_col > kLongestMove)
+        return false;
+    const Cell* shown = s.shadow.data() + row * kScreenCols;
+    int bytes = 0;
+    for (int c = s.at_col; c < col; ++c) {
+        if (!(want[c] == shown[c]) || !(look_of(want[c].attr) == s.pen)) return false;
+        bytes += cp437_utf8_length(want[c].ch);
+    }
+    return bytes <= int(move_string(row, col).size());
+}
+
+// Draws again the cells from the terminal's cursor up to before col.
+void draw_over_up_to(int row, int col, const Cell* want) {
+    for (int c = state().at_col; c < col; ++c)
+        draw_cell(row, c, want[c]);
+}
+
+// Draws the cells from to before to of a terminal row as want has them,
+// where the terminal does not show them already (all of them where it may
+// show otherwise); a short run of shown cells between two to draw is drawn
+// over where that is shorter than moving past it.
+void draw_cells(int row, const Cell* want, int from, int to) {
+    TerminalState& s = state();
+    Cell* shown = s.shadow.data() + row * kScreenCols;
+    const bool known = s.shadow_valid && !s.unknown_rows[row];
+    for (int col = from; col < to; ++col) {
+        if (known && want[col] == shown[col]) continue;
+        if (cheaper_to_draw_up_to(row, col, want)) draw_over_up_to(row, col, want);
+        draw_cell(row, col, want[col]);
+        shown[col] = want[col];
+    }
+}
+
+// Whether a row has cells to draw both before and after the cursor's
+// column, and not one run across it.
+bool changes_apart_at(const Cell* want, const CursorState& cursor) {
+    const TerminalState& s = state();
+    const Cell* shown = s.shadow.data() + cursor.row * kScreenCols;
+    const bool known = s.shadow_valid && !s.unknown_rows[cursor.row];
+    auto changed = [&](int col) { return !known || !(want[col] == shown[col]); };
+    bool before = false, after = false;
+    for (int col = 0; col < kScreenCols; ++col)
+        (col < cursor.col ? before : after) |= changed(col);
+    return before && after && !(changed(cursor.col - 1) && changed(cursor.col));
+}
+
+// Bytes the terminal's strings for the shift cost; nothing when the
+// terminal cannot scroll that way.
+std::optional<int> shift_bytes(const RowShift& shift) {
+    const TerminalState& s = state();
+    const ScrollBytes& bytes = s.scroll_bytes;
+    const int by = std::abs(shift.by);
+    if (s.scroll_by == ScrollBy::Region) {
+        const std::optional<int>& steps = shift.by > 0 ? bytes.up[by] : bytes.down[by];
+        if (!steps) return std::nullopt;
+        const bool same_region =
+            s.region_known && s.region_top == shift.top && s.region_bottom == shift.bottom;
+        const int edge = shift.by > 0 ? shift.bottom : shift.top;
+        return (same_region ? 0 : bytes.region) +
+               (same_region && cursor_on_row(edge) ? 0 : bytes.move) + *steps;
+    }
+    // Lines go at one edge of the block and come in at the other; at the
+    // terminal's bottom nothing below has to come back.
+    const std::optional<int>& first = shift.by > 0 ? bytes.erase[by] : bytes.insert[by];
+    const std::optional<int>& second = shift.by > 0 ? bytes.insert[by] : bytes.erase[by];
+    if (!first || !second) return std::nullopt;
+    return bytes.move + *first + (shift.bottom >= s.rows - 1 ? 0 : bytes.move + *second);
+}
+
+// The cell the terminal is to fill incoming rows with, if some cell shows
+// just that: the commonest blank of the wanted rows first to last (only
+// those that differ from what the terminal shows, when changed_only),
+// where the terminal fills with the current background and that blank
+// shows no more than a background; where it fills with its own colours,
+// a blank that has them.
+std::optional<Cell> incoming_fill(const ScreenCells& wanted, int first_row, int last_row,
+                                  bool changed_only) {
+    const TerminalState& s = state();
+    std::array<int, 256> blanks{};
+    for (int row = first_row; row <= last_row; ++row) {
+        const auto first = wanted.begin() + row * kScreenCols;
+        if (changed_only && !s.unknown_rows[row] &&
+            std::equal(first, first + kScreenCols, s.shadow.begin() + row * kScreenCols))
+            continue;
+        for (auto cell = first; cell != first + kScreenCols; ++cell)
+            if (cell->ch == ' ') ++blanks[cell->attr];
+    }
+    const auto commonest = std::max_element(blanks.begin(), blanks.end());
+    if (*commonest == 0) return std::nullopt;
+    const Cell fill{' ', uint8_t(commonest - blanks.begin())};
+    const Look look = look_of(fill.attr);
+    const bool shows_as_filled =
+        s.caps.erases_in_colour ? !look.underline && !look.reverse : look == Look{};
+    return shows_as_filled ? std::optional(fill) : std::nullopt;
+}
+
+// Scrolls the terminal's rows as the shift says, with the pen in the look
+// of the incoming rows' blanks where the terminal fills them with its
+// background. The row the cursor stands on, if it moves, first gets the
+// cells it is to have after the move: there they start without a move.
+void scroll_terminal(const RowShift& shift, const ScreenCells& wanted) {
+    TerminalState& s = state();
+    const Capabilities& c = s.caps;
+    const int by = std::abs(shift.by);
+    const int first_moved = shift.by > 0 ? shift.top + by : shift.top;
+    const int last_moved = shift.by > 0 ? shift.bottom : shift.bottom - by;
+    if (s.at_col >= 0 && s.at_row >= first_moved && s.at_row <= last_moved) {
+        const int row = s.at_row;
+        draw_cells(row, wanted.data() + (row - shift.by) * kScreenCols, 0, kScreenCols);
+        s.unknown_rows[row] = false;
+    }
+    const int first_in = shift.by > 0 ? shift.bottom - by + 1 : shift.top;
+    const std::optional<Cell> fill = incoming_fill(wanted, first_in, first_in + by - 1, false);
+    if (fill && c.erases_in_colour) set_pen(look_of(fill->attr));
+    if (s.scroll_by == ScrollBy::Region) {
+        set_region(shift.top, shift.bottom);
+        const int edge = shift.by > 0 ? shift.bottom : shift.top;
+        if (!cursor_on_row(edge)) move_to(edge, 0);
+        const std::string steps =
+            shift.by > 0 ? repeated(c.ind, c.indn, by) : repeated(c.ri, c.rin, by);
+        send(steps);
+        // Line feeds keep the cursor on the edge row, and in its column
+        // (the last one for a pending wrap) unless the line discipline
+        // adds a carriage return.
+        if (steps != std::string(size_t(by), '\n'))
+            forget_cursor();
+        else if (s.newline_returns)
+            s.at_col = 0;
+        else
+            s.at_col = std::min(s.at_col, s.cols - 1);
+    } else {
+        const std::string erase = repeated(c.dl1, c.dl, by);
+        const std::string insert = repeated(c.il1, c.il, by);
+        const bool at_bottom = shift.bottom >= s.rows - 1;
+        // Where deleting or inserting lines leaves the cursor is the
+        // terminal's affair.
+        auto at_row_send = [&](int row, const std::string& bytes) {
+            move_to(row, 0);
+            send(bytes);
+            forget_cursor();
+        };
+        if (shift.by > 0) {
+            at_row_send(shift.top, erase);
+            if (!at_bottom) at_row_send(shift.bottom - by + 1, insert);
+        } else {
+            if (!at_bottom) at_row_send(shift.bottom - by + 1, erase);
+            at_row_send(shift.top, insert);
+        }
+    }
+    apply_row_shift(s.shadow, s.unknown_rows, shift, fill);
+}
+
+// Moves the rows that moved in the screen model with the terminal's own
+// scrolling, as long as that saves bytes. Where the terminal's last cell
+// is never drawn, the bottom row stays where it is.
+void scroll_moved_rows(const ScreenCells& wanted) {
+    constexpr int kMostShifts = 3;
+    TerminalState& s = state();
+    if (s.scroll_by == ScrollBy::None) return;
+    const bool last_cell_drawn =
+        s.caps.eats_newline || s.rows > kScreenRows || s.cols > kScreenCols;
+    const int last_row = last_cell_drawn ? kScreenRows - 1 : kScreenRows - 2;
+    for (int i = 0; i < kMostShifts; ++i) {
+        const std::optional<Cell> fill = incoming_fill(wanted, 0, last_row, true);
+        const std::optional<RowShift> shift =
+            best_row_shift(s.shadow, s.unknown_rows, wanted, fill, last_row, shift_bytes);
+        if (!shift) return;
+        scroll_terminal(*shift, wanted);
+    }
 }
 
 void set_cursor_visibility(int visibility) {
@@ -423,9 +760,11 @@ void set_cursor_visibility(int visibility) {
     s.cursor_visibility = visibility;
 }
 
-// Blanks the whole terminal in its own colours; the cursor goes home.
+// Blanks the whole terminal in its own colours, with the whole terminal
+// as its scroll region; the cursor goes home.
 void clear_terminal() {
     TerminalState& s = state();
+    set_region(-1, -1);
     reset_pen();
     send(s.caps.clear);
     s.at_row = s.at_col = 0;
@@ -480,7 +819,12 @@ void take_resize() {
     while (read(g_wake_pipe[0], drained, sizeof drained) > 0)
         resized = true;
     if (!resized) return;
-    read_size(state().rows, state().cols);
+    TerminalState& s = state();
+    read_size(s.rows, s.cols);
+    set_restore_bytes();
+    // Whether the terminal kept its scroll region through the change is
+    // its own affair.
+    s.region_known = false;
     fit_to_size();
 }
 
@@ -561,27 +905,29 @@ bool terminal_open() {
     raw_modes.c_iflag &= tcflag_t(~(IXON | ICRNL | INLCR | IGNCR | BRKINT | PARMRK | ISTRIP));
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
-    g_restore_length = 0;
-    append_restore("sgr0");
-    append_restore("cnorm");
-    append_restore("rmcup");
+    if (!read_size(s.rows, s.cols)) s.rows = kScreenRows, s.cols = kScreenCols;
+    set_restore_bytes();
     install_signal_handlers();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes);
+    termios output_modes{};
+    tcgetattr(STDOUT_FILENO, &output_modes);
+    take_scrolling(output_modes);
 
     const int colour_count = tigetnum("colors");
     s.colour_count = colour_count > 0 ? colour_count : 0;
     s.colours = s.colour_count >= 8 && !s.caps.setaf.empty() && !s.caps.setab.empty();
     if (!s.colours) screen_set_video_mode(kVideoModeMono);
-    if (!read_size(s.rows, s.cols)) s.rows = kScreenRows, s.cols = kScreenCols;
 
     s.decoder = KeyDecoder{};
+    s.region_known = false;
     s.cursor_visibility = -1;
     s.pen_known = false;
     s.too_small = false;
     s.open = true;
+    // The alternate screen and its clearing go out with the first drawing,
+    // in one write.
     send(s.caps.smcup);
     fit_to_size();
-    flush_output();
     keyboard_set_source(read_key);
     platform_set_before_wait(terminal_refresh);
 
@@ -596,6 +942,7 @@ void terminal_close() {
     s.open = false;
     keyboard_set_source(nullptr);
     platform_set_before_wait(nullptr);
+    set_region(-1, -1);
     reset_pen();
     send(s.caps.cnorm);
     send(s.caps.rmcup);
@@ -615,26 +962,39 @@ void terminal_refresh() {
     if (mono != s.mono) s.shadow_valid = false;
     if (s.shadow_valid && s.generation == screen_generation()) return;
     s.mono = mono;
-    // The row the terminal's cursor stands on goes first: typing changes
-    // it, and there the changes start without a move.
-    const int first_row = s.at_row >= 0 && s.at_row < kScreenRows ? s.at_row : 0;
-    for (int i = 0; i < kScreenRows; ++i) {
-        const int row = i == 0 ? first_row : (i <= first_row ? i - 1 : i);
-        for (int col = 0; col < kScreenCols; ++col) {
-            const Cell cell = screen_cell(row, col);
-            Cell& shown = s.shadow[row * kScreenCols + col];
-            if (s.shadow_valid && shown == cell) continue;
-            draw_cell(row, col, cell);
-            shown = cell;
-        }
-    }
-    s.shadow_valid = true;
-    s.generation = screen_generation();
+    ScreenCells wanted;
+    for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < kScreenCols; ++col)
+            wanted[row * kScreenCols + col] = screen_cell(row, col);
+    if (s.shadow_valid) scroll_moved_rows(wanted);
     const CursorState cursor = screen_cursor();
     const bool cursor_on_screen =
         cursor.row >= 0 && cursor.row < kScreenRows && cursor.col >= 0 && cursor.col < kScreenCols;
-    // A hidden cursor is left where the drawing ended.
-    if (cursor_on_screen && cursor.visible) move_to(cursor.row, cursor.col);
+    const bool place_cursor = cursor_on_screen && cursor.visible;
+    auto row_cells = [&](int row) { return wanted.data() + row * kScreenCols; };
+    // The row the cursor is to stand on goes last where its changes before
+    // and after the cursor's column lie apart: from the cursor's column to
+    // the end and then from the start, so that the drawing ends where the
+    // cursor goes. Else the row the terminal's cursor stands on goes
+    // first: typing changes it, and there the changes start without a move.
+    const bool cursor_row_last = place_cursor && changes_apart_at(row_cells(cursor.row), cursor);
+    const int first_row = s.at_col >= 0 && s.at_row >= 0 && s.at_row < kScreenRows ? s.at_row : 0;
+    for (int i = 0; i < kScreenRows; ++i) {
+        const int row = i == 0 ? first_row : (i <= first_row ? i - 1 : i);
+        if (!cursor_row_last || row != cursor.row) draw_cells(row, row_cells(row), 0, kScreenCols);
+    }
+    if (cursor_row_last) {
+        draw_cells(cursor.row, row_cells(cursor.row), cursor.col, kScreenCols);
+        draw_cells(cursor.row, row_cells(cursor.row), 0, cursor.col);
+    }
+    s.unknown_rows.fill(false);
+    s.shadow_valid = true;
+    s.generation = screen_generation();
+    // A hidden cursor is left where the drawing ended; a short run of
+    // cells drawn again may take the cursor to its place.
+    if (place_cursor && cheaper_to_draw_up_to(cursor.row, cursor.col, row_cells(cursor.row)))
+        draw_over_up_to(cursor.row, cursor.col, row_cells(cursor.row));
+    if (place_cursor) move_to(cursor.row, cursor.col);
     set_cursor_visibility(cursor.visible && cursor_on_screen ? 1 : 0);
     flush_output();
 }

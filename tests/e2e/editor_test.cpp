@@ -127,6 +127,41 @@ TEST_F(EditorItem, ANewFileStartsAtLineOneColumnOneWithAllOfTheBufferFree) {
     EXPECT_FALSE(std::filesystem::exists(folder_.file("NEW.TXT")));
 }
 
+// Scrolling down through a file and back up leaves every text row showing
+// the file's lines in order from the top one, with nothing of the rows
+// the text scrolled past.
+TEST_F(EditorItem, ScrollingDownAndUpShowsTheFilesLinesInOrder) {
+    constexpr int kLines = 70;
+    constexpr int kTextRows = 22;
+    std::string text;
+    for (int i = 1; i <= kLines; ++i)
+        text += std::to_string(i * 10) + (i % 3 ? " PRINT \"AXIS READY\"" : " GOTO 40") + "\n";
+    folder_.write("PROG.BAS", text);
+    open("PROG.BAS");
+    wait_at(1, 1, "10 PRINT");
+    for (int i = 0; i < 40; ++i)
+        term_.send_key(VTERM_KEY_DOWN);
+    wait_for("Line: 41 ");
+    for (int i = 0; i < 30; ++i)
+        term_.send_key(VTERM_KEY_UP);
+    wait_for("Line: 11 ");
+    while (term_.pump(200)) {
+    }
+    const int top = std::stoi(term_.text_at(1, 1, 4)) / 10;
+    EXPECT_GT(top, 1);
+    for (int row = 1; row <= kTextRows; ++row) {
+        const int number = (top + row - 1) * 10;
+        const std::string line =
+            std::to_string(number) + (number / 10 % 3 ? " PRINT \"AXIS READY\"" : " GOTO 40");
+        EXPECT_EQ(term_.text_at(row, 1, 78), line + std::string(78 - line.size(), ' '))
+            << "row " << row;
+    }
+    term_.send_key(VTERM_KEY_ESCAPE);
+    wait_for(" Exiting Editor ");
+    term_.send_text("A");
+    wait_for(" Main Menu ");
+}
+
 TEST_F(EditorItem, CopiesABlockFromTheExamplesIntoTheFile) {
     folder_.write("examples.tlx", "EX1\nEX2\n");
     folder_.write("PROG.BAS", "P\n");

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/controller_peer.h"
 #include "support/run_tool.h"
@@ -170,6 +171,51 @@ TEST_F(UtilitiesItem, TerminalWrapsAtTheRightEdgeAndBackspaceErases) {
     term_.send_unichar('e', VTERM_MOD_CTRL);
     wait_for(" Main Menu ");
     EXPECT_EQ(controller_->received(), "ab\b");  // the Backspace key is BS
+}
+
+// Lines that scroll the window through, in pieces that end anywhere in a
+// line, leave the last ones on its rows as they came (the last row free
+// for the next line), in the colours of received text, and the window's
+// frame whole around them.
+TEST_F(UtilitiesItem, TerminalScrollsLinesThroughItsWindowAndKeepsTheFrame) {
+    constexpr int kLines = 60;
+    constexpr int kTextRows = 22;
+    constexpr size_t kPiece = 37;
+    start_with(1, "8300 Series       2", [](const std::string&) { return ""; });
+    choose('t');
+    wait_for(" Press Cntrl E to Exit ");
+    const CellView frame = term_.cell(5, 0);
+    std::vector<std::string> lines;
+    std::string text;
+    for (int i = 1; i <= kLines; ++i) {
+        lines.push_back("LINE " + std::to_string(i) + " " +
+                        std::string(size_t(i * 7 % 50), char('a' + i % 26)));
+        text += lines.back() + "\n";
+    }
+    for (size_t at = 0; at < text.size(); at += kPiece) {
+        controller_->send(text.substr(at, kPiece));
+        term_.pump(2);
+    }
+    wait_at(kTextRows - 1, 1, lines.back());
+    for (int row = 1; row <= kTextRows; ++row) {
+        const std::string line =
+            row < kTextRows ? lines[size_t(kLines - kTextRows + row)] : std::string();
+        EXPECT_EQ(term_.text_at(row, 1, 78), line + std::string(78 - line.size(), ' '))
+            << "row " << row;
+        for (const int col : {0, 79}) {
+            const CellView side = term_.cell(row, col);
+            EXPECT_TRUE(side.ch == frame.ch && side.visible_fg() == frame.visible_fg() &&
+                        side.visible_bg() == frame.visible_bg())
+                << "row " << row << " column " << col;
+        }
+        for (int col = 1; col <= 78; ++col) {
+            const CellView cell = term_.cell(row, col);
+            EXPECT_TRUE(cell.visible_fg() == 7 && cell.visible_bg() == 0)
+                << "row " << row << " column " << col;
+        }
+    }
+    term_.send_unichar('e', VTERM_MOD_CTRL);
+    wait_for(" Main Menu ");
 }
 
 TEST_F(UtilitiesItem, RestoreSendsTheParameterFileLineByLine) {

@@ -16,13 +16,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "support/pty_harness.h"
+#include "support/run_tool.h"
+#include "support/scratch_folder.h"
 
 // Before curses.h, whose macros would otherwise rename some of its members.
 #include <vterm.h>
@@ -243,32 +248,56 @@ int paint_every_attribute(const char* term) {
     return 0;
 }
 
-// The cells as a terminal of the given size shows the output.
+// One cell as the terminal shows it; colours are palette indexes, -1 for
+// the terminal's own.
 struct ShownCell {
+    char32_t ch;
     int fg, bg;
     bool bold, underline, reverse;
+    bool operator==(const ShownCell&) const = default;
 };
 
-std::vector<ShownCell> shown_cells(const std::string& output, int count) {
-    VTerm* vt = vterm_new(kScreenRows, kScreenCols);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt, output.data(), output.size());
-    std::vector<ShownCell> cells;
-    for (int i = 0; i < count; ++i) {
+std::ostream& operator<<(std::ostream& out, const ShownCell& c) {
+    return out << "U+" << std::hex << uint32_t(c.ch) << std::dec << " fg " << c.fg << " bg " << c.bg
+               << (c.bold ? " bold" : "") << (c.underline ? " underline" : "")
+               << (c.reverse ? " reverse" : "");
+}
+
+// A terminal of the screen's size that has taken the output.
+class ShownScreen {
+  public:
+    explicit ShownScreen(const std::string& output)
+        : vt_(vterm_new(kScreenRows, kScreenCols)), screen_(vterm_obtain_screen(vt_)) {
+        vterm_set_utf8(vt_, 1);
+        vterm_screen_enable_altscreen(screen_, 1);
+        vterm_screen_reset(screen_, 1);
+        write(output);
+    }
+    ~ShownScreen() { vterm_free(vt_); }
+    ShownScreen(const ShownScreen&) = delete;
+    ShownScreen& operator=(const ShownScreen&) = delete;
+
+    void write(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+    ShownCell cell(int row, int col) const {
         VTermScreenCell c{};
-        vterm_screen_get_cell(screen, VTermPos{i / 64, i % 64}, &c);
+        vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
         auto index = [](const VTermColor& colour) {
             return VTERM_COLOR_IS_INDEXED(&colour) ? int(colour.indexed.idx) : -1;
         };
-        cells.push_back({index(c.fg), index(c.bg), c.attrs.bold != 0, c.attrs.underline != 0,
-                         c.attrs.reverse != 0});
+        const char32_t ch = c.chars[0] == 0 ? U' ' : char32_t(c.chars[0]);
+        return {ch,
+                index(c.fg),
+                index(c.bg),
+                c.attrs.bold != 0,
+                c.attrs.underline != 0,
+                c.attrs.reverse != 0};
     }
-    vterm_free(vt);
-    return cells;
-}
+
+  private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
 
 // Bright foregrounds are colours 8 to 15 on a terminal that has 16 colours
 // or more, and bold on one with 8; colours count red-green-blue there.
@@ -280,13 +309,13 @@ TEST(Terminal, ShowsEveryAttributeInItsColoursAfterEachChange) {
         ASSERT_TRUE(child.read_until("Z"));
         child.type("n");
         ASSERT_TRUE(child.read_until("DONE"));
-        const std::vector<ShownCell> cells = shown_cells(child.output(), 256);
+        const ShownScreen shown(child.output());
         for (int i = 0; i < 256; ++i) {
             const int attr = attribute_of(i, true);
             auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
             const bool bright = attr & 8;
             const int fg = ansi(attr & 7) + (bright && bright_is_colour ? 8 : 0);
-            const ShownCell& c = cells[size_t(i)];
+            const ShownCell c = shown.cell(i / 64, i % 64);
             EXPECT_EQ(c.fg, fg) << term << " attribute " << attr;
             EXPECT_EQ(c.bg, ansi((attr >> 4) & 7)) << term << " attribute " << attr;
             EXPECT_EQ(c.bold, bright && !bright_is_colour) << term << " attribute " << attr;
@@ -341,6 +370,257 @@ TEST(Terminal, AForegroundChangeSendsOnlyTheForeground) {
     EXPECT_EQ(changes.find(term_string("setab", 0)), std::string::npos) << changes;
     child.type("q");
     EXPECT_EQ(child.wait_exit(), 0);
+}
+
+// Terminal descriptions of the test's own, compiled into its folder: xterm
+// without a scroll region (it still deletes and inserts lines) and xterm
+// with no way to scroll at all.
+constexpr const char* kInsertDeleteTerm = "tolmar-insdel";
+constexpr const char* kNoScrollTerm = "tolmar-noscroll";
+
+class OwnTerminals {
+  public:
+    OwnTerminals() {
+        folder_.write("own.src", std::string(kInsertDeleteTerm) +
+                                     "|xterm without a scroll region,\n"
+                                     "\tcsr@, ind@, indn@, ri@, rin@, use=xterm-256color,\n" +
+                                     kNoScrollTerm +
+                                     "|xterm that cannot scroll,\n"
+                                     "\tcsr@, ind@, indn@, ri@, rin@, il@, il1@, dl@, dl1@,\n"
+                                     "\tuse=xterm-256color,\n");
+        const std::string tic = testing::on_path("tic");
+        compiled_ =
+            !tic.empty() &&
+            testing::run_tool(tic, {"-o", folder_.path(), folder_.file("own.src")}).exit_code == 0;
+    }
+    bool compiled() const { return compiled_; }
+    // The TERMINFO a child sets for the terminal, or nothing for a system one.
+    std::string terminfo_for(const std::string& term) const {
+        return term == kInsertDeleteTerm || term == kNoScrollTerm ? folder_.path() : "";
+    }
+
+  private:
+    testing::ScratchFolder folder_{testing::ScratchFolder::kEmpty};
+    bool compiled_ = false;
+};
+
+// A window whose text moves: its outer rectangle, whether it has a border,
+// the attributes its text lines take in turn and that of its blanks, and
+// the rows the text moves up (negative: down). Behind it lies a frame over
+// the whole screen, or text that differs on every row.
+struct ScrollCase {
+    const char* name;
+    int top, left, bottom, right;
+    bool border;
+    std::vector<uint8_t> text_attrs;
+    uint8_t blank_attr;
+    int by;
+    bool text_behind = false;
+    bool black_and_white = false;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr int kFirstLine = 30;
+constexpr uint8_t kBoxAttr = 0x3F;
+constexpr uint8_t kBehindAttr = 0x1F;
+
+void put_cell(int row, int col, uint8_t ch, uint8_t attr) {
+    screen_set_cell(row, col, Cell{ch, attr});
+}
+
+// A double-lined box on the rectangle.
+void put_box(int top, int left, int bottom, int right, uint8_t attr) {
+    for (int col = left + 1; col < right; ++col) {
+        put_cell(top, col, 0xCD, attr);
+        put_cell(bottom, col, 0xCD, attr);
+    }
+    for (int row = top + 1; row < bottom; ++row) {
+        put_cell(row, left, 0xBA, attr);
+        put_cell(row, right, 0xBA, attr);
+    }
+    put_cell(top, left, 0xC9, attr);
+    put_cell(top, right, 0xBB, attr);
+    put_cell(bottom, left, 0xC8, attr);
+    put_cell(bottom, right, 0xBC, attr);
+}
+
+// The case's screen with its text where it starts, or moved.
+void paint_scroll_case(const ScrollCase& c, bool moved) {
+    screen_reset();
+    if (c.black_and_white) screen_set_video_mode(kVideoModeMono);
+    const std::string behind = "text behind the window ";
+    for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < kScreenCols; ++col)
+            put_cell(row, col, c.text_behind ? behind[size_t(row * 7 + col) % behind.size()] : ' ',
+                     kBehindAttr);
+    if (!c.text_behind) put_box(0, 0, kScreenRows - 1, kScreenCols - 1, kBehindAttr);
+    const int inset = c.border ? 1 : 0;
+    if (c.border) put_box(c.top, c.left, c.bottom, c.right, kBoxAttr);
+    for (int row = c.top + inset; row <= c.bottom - inset; ++row) {
+        const int line = kFirstLine + row - c.top + (moved ? c.by : 0);
+        const std::string text = "Line " + std::to_string(line) + " " +
+                                 std::string(size_t(line % 23), char('a' + line % 26));
+        const uint8_t attr = c.text_attrs[size_t(line) % c.text_attrs.size()];
+        for (int col = c.left + inset; col <= c.right - inset; ++col) {
+            const size_t at = size_t(col - c.left - inset);
+            put_cell(row, col, at < text.size() ? uint8_t(text[at]) : ' ',
+                     at < text.size() ? attr : c.blank_attr);
+        }
+    }
+}
+
+// How the cell of the screen model looks on a terminal of 256 colours:
+// PC colours as ANSI ones, bright ones as colours 8 to 15; in black and
+// white reverse video for a background, underline for blue, bold for bright.
+ShownCell expected_cell(Cell cell, bool black_and_white) {
+    auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
+    const int foreground = cell.attr & 0x0F;
+    const int background = (cell.attr >> 4) & 7;
+    const char32_t ch = cp437_to_unicode(cell.ch);
+    if (!black_and_white)
+        return {ch, ansi(foreground & 7) + (foreground & 8), ansi(background), false, false, false};
+    return {ch,
+            -1,
+            -1,
+            (foreground & 8) != 0,
+            background == 0 && (foreground & 7) == 1,
+            background != 0};
+}
+
+// The child's side: the case's screen, then (after "n") its text moved; a
+// bell after each, so that the test knows the drawing is complete.
+int paint_and_move(const ScrollCase& c, const std::string& term, const std::string& terminfo) {
+    setenv("TERM", term.c_str(), 1);
+    if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
+    if (!terminal_open()) return 2;
+    for (const bool moved : {false, true}) {
+        paint_scroll_case(c, moved);
+        screen_show_cursor(false);
+        terminal_refresh();
+        terminal_beep();
+        if (!moved && keyboard_read(kWaitMs) != 'n') return 3;
+    }
+    while (keyboard_read() != 'q') {
+    }
+    return 0;
+}
+
+class ScrolledText : public ::testing::TestWithParam<ScrollCase> {
+  protected:
+    static inline OwnTerminals* own_ = nullptr;
+    static void SetUpTestSuite() { own_ = new OwnTerminals; }
+    static void TearDownTestSuite() {
+        delete own_;
+        own_ = nullptr;
+    }
+};
+
+// The bytes that moved the text on the terminal, and whether every cell
+// shown afterwards is what the screen model holds.
+struct MovedText {
+    size_t bytes = 0;
+    bool same_as_model = false;
+};
+
+MovedText move_text(const ScrollCase& c, const std::string& term, const std::string& terminfo) {
+    PtyChild child([&] { return paint_and_move(c, term, terminfo); });
+    MovedText moved;
+    EXPECT_TRUE(child.started());
+    if (!child.read_until("\a")) return moved;
+    const size_t before = child.output().size();
+    child.type("n");
+    if (!child.read_until("\a", before)) return moved;
+    const std::string output = child.output().substr(0, child.output().find('\a', before));
+    moved.bytes = output.size() - before;
+    paint_scroll_case(c, true);
+    const ShownScreen shown(output);
+    moved.same_as_model = true;
+    for (int row = 0; row < kScreenRows; ++row)
+        for (int col = 0; col < kScreenCols; ++col) {
+            const ShownCell want = expected_cell(screen_cell(row, col), c.black_and_white);
+            const ShownCell got = shown.cell(row, col);
+            EXPECT_EQ(got, want) << term << " row " << row << " column " << col;
+            moved.same_as_model = moved.same_as_model && got == want;
+        }
+    child.type("q");
+    EXPECT_EQ(child.wait_exit(), 0);
+    return moved;
+}
+
+// Every cell is as the screen model has it after the text moved, on a
+// terminal with a scroll region, on one that only inserts and deletes lines
+// and on one that cannot scroll; the two that scroll write fewer bytes than
+// the one that draws the rows again.
+TEST_P(ScrolledText, ShowsTheModelAndScrollsWhereTheTerminalCan) {
+    ASSERT_TRUE(own_->compiled());
+    const ScrollCase& c = GetParam();
+    const MovedText drawn = move_text(c, kNoScrollTerm, own_->terminfo_for(kNoScrollTerm));
+    EXPECT_TRUE(drawn.same_as_model) << kNoScrollTerm;
+    for (const char* term : {kTermName, kInsertDeleteTerm}) {
+        const MovedText scrolled = move_text(c, term, own_->terminfo_for(term));
+        EXPECT_TRUE(scrolled.same_as_model) << term;
+        if (!c.text_behind) {
+            EXPECT_LT(scrolled.bytes, drawn.bytes) << term;
+        }
+    }
+}
+
+const std::vector<uint8_t> kPlainText = {0x07};
+const std::vector<uint8_t> kColouredText = {0x1F, 0x2E, 0x4B, 0x70, 0x0A};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrolledText,
+    ::testing::Values(
+        ScrollCase{"UpOneInAFullWindow", 0, 0, 23, 79, true, kPlainText, 0x07, 1},
+        ScrollCase{"UpSeveral", 0, 0, 23, 79, true, kPlainText, 0x07, 6},
+        ScrollCase{"DownOne", 0, 0, 23, 79, true, kPlainText, 0x07, -1},
+        ScrollCase{"DownSeveral", 0, 0, 23, 79, true, kPlainText, 0x07, -4},
+        ScrollCase{"InsideAWindow", 3, 1, 17, 78, true, kPlainText, 0x1E, 1},
+        ScrollCase{"InsideAWindowDown", 3, 1, 17, 78, true, kPlainText, 0x1E, -2},
+        ScrollCase{"WithoutABorder", 2, 0, 21, 79, false, kPlainText, 0x07, 2},
+        ScrollCase{"ToTheBottomRow", 10, 0, 24, 79, false, kPlainText, 0x07, 3},
+        ScrollCase{"TheWholeScreen", 0, 0, 24, 79, false, kPlainText, 0x07, 1},
+        ScrollCase{"InColours", 0, 0, 23, 79, true, kColouredText, 0x17, 3},
+        ScrollCase{"InColoursDown", 4, 10, 20, 69, true, kColouredText, 0x47, -3},
+        ScrollCase{
+            "InBlackAndWhite", 0, 0, 23, 79, true, {0x07, 0x70, 0x01, 0x0F}, 0x70, 2, false, true},
+        ScrollCase{"OverTextThatStays", 5, 10, 15, 50, true, kPlainText, 0x07, 2, true}),
+    testing::CaseName());
+
+// The child's side: a scroll that leaves the terminal with a scroll
+// region, then an end by "q" or by a signal.
+int scroll_then_wait() {
+    if (!terminal_open()) return 2;
+    const ScrollCase c{"", 0, 0, 23, 79, true, kPlainText, 0x07, 1};
+    for (const bool moved : {false, true}) {
+        paint_scroll_case(c, moved);
+        terminal_refresh();
+    }
+    terminal_beep();
+    while (keyboard_read() != 'q') {
+    }
+    return 0;
+}
+
+// However the program ends, the terminal scrolls as a whole again: a line
+// feed on its last row moves every row up.
+TEST(Terminal, EndsWithTheWholeTerminalScrolling) {
+    for (const bool by_signal : {false, true}) {
+        PtyChild child(scroll_then_wait);
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.read_until("\a"));
+        if (by_signal)
+            child.send_signal(SIGTERM);
+        else
+            child.type("q");
+        child.wait_exit();
+        ShownScreen shown(child.output());
+        shown.write("\x1b[H\x1b[2J\x1b[25;1HLAST\n");
+        EXPECT_EQ(shown.cell(23, 0).ch, U'L') << "ended by a signal: " << by_signal;
+    }
 }
 
 TEST(Terminal, SigtermRestoresTheTerminalAndEnds) {
