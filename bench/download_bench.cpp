@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "hardware/hardware.h"
-#include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "platform/serial_device.h"
 #include "serial/serial_port.h"
 #include "support/scratch_folder.h"
 #include "support/simulated_controller.h"
+#include "terminal/keyboard.h"
 #include "utilities/download.h"
 
 namespace {

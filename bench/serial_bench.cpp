@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/window.h"
 #include "platform/serial_device.h"
 #include "serial/serial_port.h"
 #include "support/scratch_folder.h"
 #include "support/serial_peer.h"
+#include "terminal/keyboard.h"
 
 namespace {
 

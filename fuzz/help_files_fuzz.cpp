@@ -10,9 +10,9 @@
 #include <map>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/keyboard.h"
 #include "platform/keys.h"
 #include "shell/help_files.h"
+#include "terminal/keyboard.h"
 
 using namespace tolmar;
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/key_decoder.h"
 #include "platform/keys.h"
+#include "terminal/key_decoder.h"
 
 using namespace tolmar;
 using namespace tolmar::platform;

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/graphics/console_font.h"
-#include "platform/graphics/framebuffer.h"
+#include "graphics/console_font.h"
+#include "graphics/framebuffer.h"
 #include "platform/keys.h"
 #include "profile/graph/graph_figure.h"
 #include "profile/graph/profile_editor.h"

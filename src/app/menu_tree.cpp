@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <optional>
 
+#include "designer/profile_designer.h"
 #include "editor/front_end.h"
 #include "hardware/hardware.h"
-#include "platform/kit/kit.h"
-#include "profile/designer/profile_designer.h"
+#include "kit/kit.h"
 #include "serial/port_settings.h"
 #include "shell/file_picker.h"
 #include "syntax/screen/syntax_screen.h"

@@ -1,7 +1,7 @@
 // The program's four menus, built once at start-up and kept for the whole run.
 #pragma once
 
-#include "platform/kit/menu.h"
+#include "kit/menu.h"
 #include "serial/port_settings.h"
 
 namespace tolmar::app {

@@ -8,17 +8,17 @@
 
 #include "app/menu_tree.h"
 #include "hardware/hardware.h"
+#include "kit/input.h"
+#include "kit/kit.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
-#include "platform/terminal.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/help_files.h"
 #include "shell/help_viewer.h"
 #include "shell/screen_ops.h"
+#include "terminal/screen.h"
+#include "terminal/terminal.h"
 #include "toolkit_version.h"
 
 namespace tolmar::app {

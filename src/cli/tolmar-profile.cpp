@@ -29,10 +29,10 @@
 
 #include "cli/common/command_line.h"
 #include "cli/common/stop_signals.h"
+#include "graphics/console_font.h"
+#include "graphics/framebuffer.h"
+#include "graphics/png_file.h"
 #include "platform/files.h"
-#include "platform/graphics/console_font.h"
-#include "platform/graphics/framebuffer.h"
-#include "platform/graphics/png_file.h"
 #include "platform/keys.h"
 #include "profile/controller_format.h"
 #include "profile/faults.h"

@@ -9,10 +9,10 @@
 #include "editor/engine_internal.h"
 #include "editor/interactive_commands.h"
 #include "editor/word_wrap.h"
+#include "kit/input.h"
+#include "kit/kit.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/kit.h"
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 namespace tolmar::editor {
 

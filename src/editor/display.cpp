@@ -2,7 +2,7 @@
 #include "editor/display.h"
 
 #include "editor/cursor_moves.h"
-#include "platform/kit/window.h"
+#include "kit/window.h"
 
 namespace tolmar::editor {
 

@@ -10,10 +10,10 @@
 #include "editor/display.h"
 #include "editor/engine_internal.h"
 #include "editor/word_wrap.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
+#include "terminal/screen.h"
 
 namespace tolmar::editor {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "editor/text_buffer.h"
-#include "platform/kit/window.h"
+#include "kit/window.h"
 
 namespace tolmar::editor {
 

@@ -11,10 +11,10 @@
 
 #include "editor/editor.h"
 #include "editor/engine_internal.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
 
 namespace tolmar::editor {
 

@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "shell/dialogs.h"
 #include "shell/file_picker.h"
 #include "shell/help_files.h"
 #include "shell/key_legend.h"
 #include "shell/screen_ops.h"
+#include "terminal/screen.h"
 
 namespace tolmar::editor {
 

@@ -10,10 +10,10 @@
 #include "editor/cursor_moves.h"
 #include "editor/display.h"
 #include "editor/engine_internal.h"
+#include "kit/form.h"
+#include "kit/kit.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/window.h"
 #include "shell/file_picker.h"
 
 namespace tolmar::editor {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/picklist.h"
+#include "kit/window.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/input.h"
-#include "platform/kit/picklist.h"
-#include "platform/kit/window.h"
 #include "shell/dialogs.h"
 #include "shell/key_legend.h"
 

@@ -3,8 +3,6 @@
 // divided by 65536, counted from midnight.
 #include "platform/clock.h"
 
-#include "platform/keyboard.h"
-
 #include <poll.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <utility>
 
 namespace tolmar::platform {
 namespace {
@@ -27,6 +26,11 @@ constexpr int64_t kVirtualAnswerMs = 100;
 // Virtual time as milliseconds counted from the midnight before its start;
 // it never wraps, so whole seconds keep counting past midnight.
 std::atomic<bool> g_virtual{false};
+
+std::function<void()>& before_wait_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
 std::atomic<int64_t> g_virtual_ms{0};
 
 int64_t real_ms_since_midnight() {
@@ -80,6 +84,14 @@ TimeOfDay clock_time_of_day() {
 long clock_seconds() {
     if (g_virtual) return long(g_virtual_ms / 1000);
     return long(time(nullptr));
+}
+
+void platform_set_before_wait(std::function<void()> hook) {
+    before_wait_hook() = std::move(hook);
+}
+
+void platform_before_wait() {
+    if (before_wait_hook()) before_wait_hook()();
 }
 
 void clock_sleep_ms(int64_t ms) {

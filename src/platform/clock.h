@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tolmar::platform {
 
@@ -49,5 +50,10 @@ void clock_use_virtual(int64_t start_ms_since_midnight);
 void clock_use_real();
 bool clock_is_virtual();
 void clock_advance_ms(int64_t ms);
+
+// Called before the program waits (for a key or the clock), so what has
+// been drawn so far is shown. The terminal renderer installs its refresh.
+void platform_set_before_wait(std::function<void()> hook);
+void platform_before_wait();
 
 }  // namespace tolmar::platform

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "hardware/hardware.h"
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/kit.h"
+#include "kit/picklist.h"
+#include "kit/window.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/input.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/picklist.h"
-#include "platform/kit/window.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 

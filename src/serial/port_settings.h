@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "kit/menu.h"
+#include "kit/picklist.h"
+#include "kit/window.h"
 #include "link/port_config.h"
-#include "platform/kit/menu.h"
-#include "platform/kit/picklist.h"
-#include "platform/kit/window.h"
 
 namespace tolmar::serial {
 

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "kit/window.h"
 #include "link/port_config.h"
 #include "link/program_transfer.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "serial/port_settings.h"
 #include "shell/dialogs.h"
+#include "terminal/keyboard.h"
+#include "terminal/screen.h"
 
 namespace tolmar::serial {
 

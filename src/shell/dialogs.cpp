@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "shell/screen_ops.h"
+#include "terminal/screen.h"
 
 namespace tolmar::shell {
 

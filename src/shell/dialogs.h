@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/kit/window.h"
+#include "kit/window.h"
 
 namespace tolmar::shell {
 

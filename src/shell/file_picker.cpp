@@ -6,15 +6,15 @@
 #include <cctype>
 #include <vector>
 
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/picklist.h"
+#include "kit/window.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/input.h"
-#include "platform/kit/picklist.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "shell/dialogs.h"
 #include "shell/key_legend.h"
+#include "terminal/screen.h"
 
 namespace tolmar::shell {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kit/picklist.h"
+#include "kit/picklist.h"
 
 namespace tolmar::shell {
 

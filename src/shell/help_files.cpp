@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kit/kit.h"
+#include "kit/kit.h"
 
 namespace tolmar::shell {
 namespace {

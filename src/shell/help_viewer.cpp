@@ -7,9 +7,9 @@
 #include <cctype>
 #include <string>
 
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
 #include "shell/help_files.h"
 
 namespace tolmar::shell {

@@ -1,7 +1,7 @@
 // The key legend: arrows, Enter, F1 and ESC, at fixed window positions.
 #include "shell/key_legend.h"
 
-#include "platform/kit/window.h"
+#include "kit/window.h"
 
 namespace tolmar::shell {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/window.h"
 #include "platform/clock.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
+#include "terminal/screen.h"
 
 namespace tolmar::shell {
 

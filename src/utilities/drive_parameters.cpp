@@ -7,10 +7,10 @@
 
 #include "hardware/hardware.h"
 #include "hardware/table/drive_parameters.h"
+#include "kit/form.h"
+#include "kit/window.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/window.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/file_picker.h"

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "hardware/hardware.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "serial/serial_port.h"
 #include "shell/screen_ops.h"
+#include "terminal/keyboard.h"
+#include "terminal/screen.h"
 
 namespace tolmar::utilities {
 

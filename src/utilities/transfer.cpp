@@ -1,9 +1,9 @@
 // The abort question and the progress window of the transfers.
 #include "utilities/transfer.h"
 
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
 #include "shell/dialogs.h"
 #include "shell/screen_ops.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/window.h"
 #include "link/job.h"
-#include "platform/kit/window.h"
 #include "shell/dialogs.h"
 
 namespace tolmar::utilities {

@@ -9,13 +9,13 @@
 #include <system_error>
 
 #include "hardware/hardware.h"
+#include "kit/form.h"
+#include "kit/input.h"
+#include "kit/menu.h"
+#include "kit/window.h"
 #include "link/program_transfer.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/form.h"
-#include "platform/kit/input.h"
-#include "platform/kit/menu.h"
-#include "platform/kit/window.h"
 #include "serial/serial_port.h"
 #include "shell/dialogs.h"
 #include "shell/file_picker.h"

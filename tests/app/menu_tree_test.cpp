@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "shell/help_files.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
+#include "terminal/screen.h"
 
 namespace tolmar::app {
 

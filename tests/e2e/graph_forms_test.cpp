@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_terminal/picture_codes.h"
+#include "graphics/terminal/picture_codes.h"
 #include "support/picture_replay.h"
 #include "support/profile_controller.h"
 #include "support/toolkit_test.h"

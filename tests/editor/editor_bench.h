@@ -9,9 +9,9 @@
 
 #include "editor/editor.h"
 #include "platform/keys.h"
-#include "platform/screen.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
+#include "terminal/screen.h"
 
 namespace tolmar::editor {
 

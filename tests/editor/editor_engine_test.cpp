@@ -6,8 +6,8 @@
 
 #include "editor/editor.h"
 #include "editor_bench.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/window.h"
 
 namespace tolmar::editor {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "editor/editor.h"
 #include "editor_bench.h"
+#include "kit/input.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
 
 namespace tolmar::editor {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "editor_bench.h"
+#include "kit/window.h"
 #include "platform/keys.h"
-#include "platform/kit/window.h"
 
 namespace tolmar::editor {
 namespace {

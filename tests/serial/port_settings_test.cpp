@@ -11,9 +11,9 @@
 
 #include "app/menu_tree.h"
 #include "hardware/hardware.h"
+#include "kit/input.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
 #include "serial/serial_port.h"
 #include "support/headless.h"
 #include "support/pty_harness.h"

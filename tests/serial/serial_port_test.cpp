@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "kit/window.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/kit/window.h"
 #include "platform/serial_device.h"
 #include "serial/port_settings.h"
 #include "support/headless.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/input.h"
 #include "platform/files.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
 #include "shell/help_files.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kit/window.h"
+#include "kit/window.h"
 #include "support/headless.h"
 
 namespace tolmar::shell {

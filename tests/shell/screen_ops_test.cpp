@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/window.h"
 #include "platform/clock.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
 #include "support/headless.h"
+#include "terminal/screen.h"
 
 namespace tolmar::shell {
 namespace {

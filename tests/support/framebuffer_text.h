@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/graphics/framebuffer.h"
+#include "graphics/framebuffer.h"
 
 namespace tolmar::testing {
 

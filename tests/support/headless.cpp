@@ -4,14 +4,14 @@
 
 #include <poll.h>
 
+#include "kit/input.h"
+#include "kit/kit.h"
+#include "kit/menu.h"
+#include "kit/window.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/kit/kit.h"
-#include "platform/kit/menu.h"
-#include "platform/kit/window.h"
-#include "platform/screen.h"
+#include "terminal/keyboard.h"
+#include "terminal/screen.h"
 
 namespace tolmar::testing {
 

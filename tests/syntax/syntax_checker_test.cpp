@@ -9,11 +9,11 @@
 #include <string>
 
 #include "hardware/hardware.h"
+#include "kit/input.h"
 #include "platform/keys.h"
-#include "platform/kit/input.h"
-#include "platform/screen.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
+#include "terminal/screen.h"
 
 namespace tolmar::syntax {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kit/input.h"
+#include "kit/input.h"
 #include "serial/port_settings.h"
 #include "support/pty_harness.h"
 #include "utilities/utility_test.h"

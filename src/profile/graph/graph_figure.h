@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/framebuffer.h"
+#include "graphics/framebuffer.h"
 #include "profile/graph/profile_graph.h"
 #include "profile/model.h"
 

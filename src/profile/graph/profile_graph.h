@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/framebuffer.h"
-#include "platform/graphics/text_cells.h"
+#include "graphics/framebuffer.h"
+#include "graphics/text_cells.h"
 #include "profile/model.h"
 
 namespace tolmar::profile {

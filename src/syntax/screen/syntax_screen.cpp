@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "hardware/hardware.h"
-#include "platform/kit/input.h"
-#include "platform/kit/window.h"
+#include "kit/input.h"
+#include "kit/window.h"
 #include "shell/dialogs.h"
 #include "shell/file_picker.h"
 #include "shell/key_legend.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/screen.h"
 #include "support/child_process.h"
 #include "support/headless.h"
 #include "support/scratch_folder.h"
+#include "terminal/screen.h"
 
 namespace tolmar::syntax {
 namespace {
