@@ -1,10 +1,12 @@
 #!/bin/bash
-# Runs every test of a build folder and prints what a reader needs in an
+# Checks that every include follows the layers' order (tools/layers.txt),
+# then runs every test of a build folder and prints what a reader needs in an
 # 80-column terminal: a line per test that failed or was skipped, with the
 # output of each failure, ctest's summary, and the wall time the run took
 # with that many jobs. Passed tests are only counted.
 # Usage: run-tests.sh BUILD-FOLDER JOBS
 set -uo pipefail
+bash "$(dirname "$0")/check-layers.sh" || exit 1
 cd "$1" || exit 1
 started=$(date +%s%N)
 ctest --output-on-failure -j "$2" 2>&1 |
