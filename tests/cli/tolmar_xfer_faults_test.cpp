@@ -169,27 +169,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Bytes lost or changed at random, seed after seed: a download that verifies
-// its program succeeds only when the line did nothing to it.
-TEST_F(TolmarXferFaults, ARoundTripOnABadLineSucceedsOnlyWhenNothingWentWrong) {
+// its program succeeds only when the line did nothing to it. Each seed is a
+// test of its own, so the seeds run side by side.
+class BadLineRoundTrip : public TolmarXferFaults, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BadLineRoundTrip, SucceedsOnlyWhenNothingWentWrong) {
     folder_.write("hard.cfg", ScratchFolder::hardware_config(1, "8300 Series       2"));
-    for (int seed = 1; seed <= 6; ++seed) {
-        SCOPED_TRACE(seed);
-        const std::string log_name = "sim-" + std::to_string(seed) + ".log";
-        const std::string log = folder_.file(log_name);
-        SimulatedController sim({"--kind", "8300", "--pace", "none", "--log", log, "--faults",
-                                 "drop=0.01,garble=0.01", "--seed", std::to_string(seed)});
-        ASSERT_TRUE(sim.started()) << sim.error();
-        const ToolRun run = run_tool(TOLMAR_XFER_BINARY, {"--quiet", "--port", sim.device_path(),
-                                                          "download", "--verify", "CODE1.TXT"});
-        sim.stop();
-        const bool faulted = folder_.read(log_name).find(" fault ") != std::string::npos;
-        if (faulted)
-            EXPECT_TRUE(run.exit_code == kRefused || run.exit_code == kLineFailed)
-                << run.exit_code << ": " << run.err;
-        else
-            EXPECT_EQ(run.exit_code, kCompleted) << run.err;
-    }
+    const std::string log = folder_.file("sim.log");
+    SimulatedController sim({"--kind", "8300", "--pace", "none", "--log", log, "--faults",
+                             "drop=0.01,garble=0.01", "--seed", std::to_string(GetParam())});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    const ToolRun run = run_tool(TOLMAR_XFER_BINARY, {"--quiet", "--port", sim.device_path(),
+                                                      "download", "--verify", "CODE1.TXT"});
+    sim.stop();
+    const bool faulted = folder_.read("sim.log").find(" fault ") != std::string::npos;
+    if (faulted)
+        EXPECT_TRUE(run.exit_code == kRefused || run.exit_code == kLineFailed)
+            << run.exit_code << ": " << run.err;
+    else
+        EXPECT_EQ(run.exit_code, kCompleted) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BadLineRoundTrip, ::testing::Range(1, 7));
 
 }  // namespace
 }  // namespace tolmar::testing

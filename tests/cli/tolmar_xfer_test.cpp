@@ -199,7 +199,7 @@ TEST_F(TolmarXfer, AZemoUploadFollowsTheNextAddressOfEachPortion) {
     EXPECT_NE(asked.find("L040\r"), std::string::npos) << asked;
 }
 
-TEST_F(TolmarXfer, SavesAndRestoresDriveParameters) {
+TEST_F(TolmarXfer, SavesDriveParameters) {
     start_sim("8610", 5, "8610/8710 Series  3");
     const ToolRun saved = xfer({"--json", "params-save", "DRIVE.PRM"});
     ASSERT_EQ(saved.exit_code, kCompleted) << saved.err;
@@ -211,8 +211,11 @@ TEST_F(TolmarXfer, SavesAndRestoresDriveParameters) {
     EXPECT_NE(saved.out.find("\"parameters\":{\"ACCEL.RATE\":\"100\",\"CYCLE.COUNT\":\"1\""),
               std::string::npos)
         << saved.out;
+}
 
-    sim_.reset();
+// Apart from the save, which waits a quiet second for each of its answers,
+// so that the two run side by side.
+TEST_F(TolmarXfer, RestoresDriveParameters) {
     start_sim("tx", 2, "TX100/TX400       0");
     folder_.write("SETUP.PRM", kRestoredFile);
     const ToolRun restored = xfer({"params-restore", "SETUP.PRM"});
