@@ -46,7 +46,10 @@ run: run-configure
 		>$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; exit 1; }
 	@sh tools/run-demo.sh $(BUILD)
 
-test: build
+# Everything, quietly as for run, then every test.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/test-build.log 2>&1 || \
+		{ cat $(BUILD)/test-build.log; exit 1; }
 	@bash tools/run-tests.sh $(BUILD) $(JOBS)
 
 bench: build
