@@ -17,27 +17,39 @@ PREFIX ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 
-.PHONY: all deps configure build run test bench install deb fuzz clean
+.PHONY: all deps run-deps configure run-configure build run test bench install deb fuzz clean
 
 all: build
 
+# Two sets of packages: what building and running the toolkit needs, and
+# that with what the tests, the fuzz targets and the package need.
+run-deps:
+	@sh tools/install-deps.sh run
+
 deps:
-	@sh tools/install-deps.sh
+	@sh tools/install-deps.sh test
+
+# The run build leaves the tests, the benchmarks and GoogleTest out.
+run-configure: run-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMAR_TESTS=OFF $(CMAKE_ARGS) >/dev/null
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLMAR_TESTS=ON $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the demo runs: the toolkit, its data files and the simulator,
 # with the build's chatter kept in a log that is shown when the build fails.
-run: configure
+run: run-configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tolmar tolmar-sim help_files \
 		>$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; exit 1; }
 	@sh tools/run-demo.sh $(BUILD)
 
-test: build
+# Everything, quietly as for run, then every test.
+test: configure
+	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/test-build.log 2>&1 || \
+		{ cat $(BUILD)/test-build.log; exit 1; }
 	@bash tools/run-tests.sh $(BUILD) $(JOBS)
 
 bench: build
@@ -51,7 +63,7 @@ deb: build
 	@ls $(BUILD)/tolmar_*.deb
 
 fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLMAR_FUZZ=ON $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLMAR_FUZZ=ON -DTOLMAR_TESTS=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

@@ -2,9 +2,12 @@
 // 10 MiB program of each language and of 500 small ones, the write calls
 // each makes (counted with strace where it is installed), the memory a
 // check takes at 1 and at 10 MiB, and --format=json of 500 programs
-// against --format=summary. With TOLMAR_CHECK_BASELINE naming a
-// tolmar-check built from an earlier commit, each check is also timed with
-// it, side by side, and the speed-up is judged.
+// against --format=summary. Beside tolmar-check's time of the 10 MiB
+// program stands the toolkit's own Syntax Checker on the same program, in
+// a pseudo-terminal, from the Enter that picks the file to the closing
+// message. With TOLMAR_CHECK_BASELINE naming a tolmar-check built from an
+// earlier commit, each check is also timed with it, side by side, and the
+// speed-up is judged.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,12 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_harness.h"
 #include "support/scratch_folder.h"
 
 extern char** environ;
 
 namespace {
 
+using tolmar::testing::Launch;
+using tolmar::testing::PtyTerminal;
 using tolmar::testing::ScratchFolder;
 
 constexpr size_t kLargeSize = size_t(10) << 20;
@@ -38,6 +44,9 @@ constexpr double kZemoSpeedUp = 4.0;
 constexpr double kNotSlower = 0.95;  // a ratio above this counts as no slower (noise)
 constexpr double kJsonRatio = 1.1;
 constexpr long kBoundedGrowthKb = 1024;  // from 1 to 10 MiB of source
+constexpr double kScreenRatio = 2.0;     // the Syntax Checker against tolmar-check
+constexpr int kWaitMs = 5000;
+constexpr int kScreenCheckMs = 600000;
 
 struct Run {
     double seconds = 0;
@@ -182,6 +191,7 @@ std::string zemo_large(size_t size) {
 struct Language {
     const char* name;
     const char* code;
+    const char* controller;  // the controller text of its hard.cfg
     const char* extension;
     std::string (*program)(int n);
     std::string (*large)(size_t size);
@@ -190,6 +200,41 @@ struct Language {
 
 const char* verdict(bool pass) {
     return pass ? "PASS" : "FAIL";
+}
+
+// The Syntax Checker of the toolkit on the program in the toolkit folder,
+// with the language's hardware selected: the seconds from the Enter that
+// picks the program to the closing message, or a negative figure when the
+// toolkit did not get there.
+double screen_check_seconds(const ScratchFolder& toolkit, const Language& language,
+                            const std::string& program) {
+    toolkit.write("hard.cfg",
+                  ScratchFolder::hardware_config(std::atoi(language.code), language.controller));
+    PtyTerminal term;
+    if (!term.start(Launch({tolmar::testing::kTolmarBinary}, toolkit.path())) ||
+        !term.wait_for_text_anywhere(" Main Menu ", kWaitMs))
+        return -1;
+    term.send_text("c");
+    term.send_key(VTERM_KEY_ENTER);
+    if (!term.wait_for_text_anywhere(" ENTER FILENAME ", kWaitMs)) return -1;
+    term.send_text(program);
+    const auto start = std::chrono::steady_clock::now();
+    term.send_key(VTERM_KEY_ENTER);
+    const bool ended = term.wait_until(
+        [&] {
+            return term.find_text("No Syntax Error(s) were Detected.") ||
+                   term.find_text("Syntax Errors(s) that were Detected.") ||
+                   term.find_text("became too large");
+        },
+        kScreenCheckMs);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    term.send_key(VTERM_KEY_ENTER);
+    term.send_key(VTERM_KEY_ESCAPE);
+    term.send_text("y");
+    int status = 0;
+    term.wait_exit(kWaitMs, status);
+    return ended ? seconds : -1;
 }
 
 std::vector<std::string> command(const std::string& program, const char* code,
@@ -201,7 +246,8 @@ std::vector<std::string> command(const std::string& program, const char* code,
     return c;
 }
 
-bool bench(ScratchFolder& folder, const Language& language, const char* baseline) {
+bool bench(ScratchFolder& folder, const ScratchFolder& toolkit, const Language& language,
+           const char* baseline) {
     bool ok = true;
     const std::string check = TOLMAR_CHECK_BINARY;
     // One large program, and one of a tenth of its size for the memory.
@@ -228,6 +274,17 @@ bool bench(ScratchFolder& folder, const Language& language, const char* baseline
                 now.max_rss_kb, now_mid.max_rss_kb, kBoundedGrowthKb,
                 verdict(growth < kBoundedGrowthKb));
     ok = ok && growth < kBoundedGrowthKb;
+    toolkit.write(large, language.large(kLargeSize));
+    const double screen = screen_check_seconds(toolkit, language, large);
+    const double screen_ratio = screen / now.seconds;
+    if (screen < 0) {
+        std::printf("  Syntax Checker: the check did not end FAIL\n");
+    } else {
+        std::printf("  Syntax Checker %.3f s: %.2fx tolmar-check's time (goal <= %.1f) %s\n",
+                    screen, screen_ratio, kScreenRatio, verdict(screen_ratio <= kScreenRatio));
+    }
+    ok = ok && screen >= 0 && screen_ratio <= kScreenRatio;
+    std::filesystem::remove(toolkit.file(large));
     if (baseline) {
         const Run before = best_of(command(baseline, language.code, {large}));
         const double ratio = before.seconds / now.seconds;
@@ -286,6 +343,7 @@ bool bench(ScratchFolder& folder, const Language& language, const char* baseline
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argc, argv);
     ScratchFolder folder(ScratchFolder::kEmpty);
+    const ScratchFolder toolkit(ScratchFolder::kToolkit);
     folder.enter();
     const char* baseline = std::getenv("TOLMAR_CHECK_BASELINE");
     if (baseline && !std::filesystem::exists(baseline)) {
@@ -297,11 +355,11 @@ int main(int argc, char** argv) {
             "(no TOLMAR_CHECK_BASELINE: the speed-ups against an earlier build are not "
             "measured)\n");
     const Language languages[] = {
-        {"ZEMO", "3", "PRG", zemo_program, zemo_large, kZemoSpeedUp},
-        {"Vavuvo DUVIR", "5", "BAS", basic_program, basic_large, kNotSlower},
+        {"ZEMO", "3", "8120/8140 Series  1", "PRG", zemo_program, zemo_large, kZemoSpeedUp},
+        {"Vavuvo DUVIR", "5", "8610/8710 Series  3", "BAS", basic_program, basic_large, kNotSlower},
     };
     bool ok = true;
     for (const Language& language : languages)
-        ok = bench(folder, language, baseline) && ok;
+        ok = bench(folder, toolkit, language, baseline) && ok;
     return ok ? 0 : 1;
 }

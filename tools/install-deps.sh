@@ -1,19 +1,34 @@
 #!/bin/sh
-# Installs the Debian packages that building, testing and packaging the
-# toolkit need, when any is missing: man-db and groff-base render the manual
-# pages in the tests, dpkg-dev gives the package its dependencies, and
-# debootstrap makes the clean machine the package is tried on in CI. Uses
-# sudo when not run as root.
+# Installs the Debian packages of one set, when any is missing, with sudo
+# when not run as root:
+#   install-deps.sh run    what building and running the toolkit needs
+#                          (`make run`): the compiler, CMake, and the
+#                          libraries the programs link
+#   install-deps.sh test   the run set and what testing, benchmarking,
+#                          fuzzing and packaging need (`make test`, `make
+#                          fuzz`, `make deb`, CI)
 set -e
-# clang carries libFuzzer for `make fuzz`; libpng, zlib, libchafa (with
-# glib for its pkg-config file) and the console fonts serve the profile graph.
-packages="cmake make g++ pkg-config libncurses-dev libvterm-dev libgtest-dev srecord clang"
-packages="$packages libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev console-setup-linux"
-# nlohmann-json3-dev writes tolmar-xfer's JSON results.
-packages="$packages nlohmann-json3-dev"
-# neovim is the real language client that a test drives tolmar-lsp with.
-packages="$packages neovim"
-packages="$packages man-db groff-base dpkg-dev debootstrap"
+# libpng, zlib, libchafa (with glib, which the graph also calls) and the
+# console fonts serve the profile graph; nlohmann-json3-dev writes the
+# command-line tools' JSON.
+run="cmake make g++ pkg-config libncurses-dev libpng-dev zlib1g-dev libchafa-dev"
+run="$run libglib2.0-dev console-setup-linux nlohmann-json3-dev"
+# GoogleTest and libvterm (the tests' terminal emulator) build the tests;
+# srecord reads the download files back; neovim is the language client a
+# test drives tolmar-lsp with; man-db and groff-base render the manual
+# pages; clang carries libFuzzer for `make fuzz`; dpkg-dev gives the package
+# its dependencies and lintian judges it; debootstrap makes the clean
+# machine CI tries the package on.
+test="$run libgtest-dev libvterm-dev srecord neovim man-db groff-base clang"
+test="$test dpkg-dev lintian debootstrap"
+case "${1:-}" in
+run) packages=$run ;;
+test) packages=$test ;;
+*)
+    echo "usage: install-deps.sh run|test" >&2
+    exit 2
+    ;;
+esac
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -364,48 +364,6 @@ void window_place_hardware_cursor(const Window* window) {
                                  window->outer.left + window->inset() + window->cursor_col);
 }
 
-namespace {
-
-// Scrolls the inside of a window up one row, the new last row blank.
-void scroll_window_up(Window* w) {
-    const int rows = window_rows(w), cols = window_cols(w), inset = w->inset();
-    for (int r = 0; r < rows - 1; ++r)
-        for (int c = 0; c < cols; ++c)
-            store(w, r + inset, c + inset, w->at(r + 1 + inset, c + inset));
-    for (int c = 0; c < cols; ++c)
-        store(w, rows - 1 + inset, c + inset, Cell{' ', w->text_attr});
-}
-
-void new_line(Window* w) {
-    w->cursor_col = 0;
-    if (++w->cursor_row >= window_rows(w)) {
-        w->cursor_row = window_rows(w) - 1;
-        scroll_window_up(w);
-    }
-}
-
-}  // namespace
-
-void window_write_scrolling(Window* window, std::string_view text) {
-    if (!window) return;
-    for (char byte : text) {
-        const uint8_t ch = uint8_t(byte);
-        if (ch == '\n') {
-            new_line(window);
-        } else if (ch == '\r') {
-            window->cursor_col = 0;
-        } else if (ch == '\b') {
-            if (window->cursor_col > 0) --window->cursor_col;
-        } else if (ch == '\t') {
-            window->cursor_col =
-                std::min((window->cursor_col / 8 + 1) * 8, window_cols(window) - 1);
-        } else {
-            window_put_cell(window, window->cursor_row, window->cursor_col, ch, window->text_attr);
-            if (++window->cursor_col >= window_cols(window)) new_line(window);
-        }
-    }
-}
-
 void window_set_title(Window* window, std::string_view title) {
     if (!window) return;
     window->title = title;

@@ -140,10 +140,6 @@ void window_put_char(Window* window, uint8_t ch, uint8_t attr);
 // Moves the hardware cursor to the window cursor.
 void window_place_hardware_cursor(const Window* window);
 
-// Teletype output for log windows: CR, LF, BS and tab act, the text scrolls
-// up at the bottom.
-void window_write_scrolling(Window* window, std::string_view text);
-
 // Changes the title and redraws the border.
 void window_set_title(Window* window, std::string_view title);
 

@@ -1,7 +1,8 @@
 // The installed toolkit: `cmake --install` of this build into a scratch
 // prefix, as `make install` and the Debian package do. The tree holds the
-// programs, their data files and their manual pages and nothing else, and a
-// tree moved elsewhere still starts and finds its own help and examples.
+// programs, their data files, their manual pages, the copyright file and
+// the changelog and nothing else, and a tree moved elsewhere still starts
+// and finds its own help and examples.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +37,7 @@ std::set<std::string> files_below(const std::string& folder) {
     return files;
 }
 
-TEST_F(InstalledToolkit, HoldsTheProgramsTheirDataAndManualPagesOnly) {
+TEST_F(InstalledToolkit, HoldsTheProgramsTheirDataManualPagesAndDocumentsOnly) {
     const std::string prefix = root_.file("usr");
     install(prefix);
     std::set<std::string> expected{
@@ -45,6 +46,8 @@ TEST_F(InstalledToolkit, HoldsTheProgramsTheirDataAndManualPagesOnly) {
         "bin/tolmar-lsp",
         "bin/tolmar-profile",
         "bin/tolmar-xfer",
+        "share/doc/tolmar/changelog.gz",
+        "share/doc/tolmar/copyright",
         "share/man/man1/tolmar-check.1.gz",
         "share/man/man1/tolmar-lsp.1.gz",
         "share/man/man1/tolmar-profile.1.gz",

@@ -3,6 +3,7 @@
 // an error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/simulated_controller.h"
@@ -28,6 +29,24 @@ TEST_F(TolmarWithSimulator, InitSerialPortOpensTheSimulatorsLineWithoutAnError) 
         << term_.screen_text();
     ASSERT_TRUE(term_.wait_for_text(20, 33, "Velocity Profile", kWaitMs)) << term_.screen_text();
     EXPECT_FALSE(term_.find_text("ERROR")) << term_.screen_text();
+    quit();
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+// The README's recipe by hand, in a folder without configuration files:
+// the port.cfg its printf writes and the hard.cfg that tolmar-sim
+// --kind-of writes for the TX100/TX400 let the toolkit start with no
+// configuration error, with the TX100/TX400's menu.
+TEST_F(TolmarWithSimulator, TheByHandRecipeStartsWithoutAConfigurationError) {
+    std::filesystem::remove(folder_.file("port.cfg"));
+    std::filesystem::remove(folder_.file("hard.cfg"));
+    folder_.write("port.cfg", std::string("\370\003\000\343\000", 5));
+    const std::string link = folder_.file("com1");
+    SimulatedController sim({"--kind-of", folder_.file("hard.cfg"), "--link", link});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    launch({}, {"TOLMAR_COM1=" + link});
+    ASSERT_TRUE(term_.wait_for_text(20, 33, "Velocity Profile", kWaitMs)) << term_.screen_text();
+    EXPECT_FALSE(term_.find_text("CONFIGURATION ERROR")) << term_.screen_text();
     quit();
     EXPECT_EQ(sim.stop(), 0);
 }

@@ -1,5 +1,5 @@
 // Windows of the kit on the screen model: borders and titles, stacking,
-// hiding, moving, resizing, the window cursor and scrolling output.
+// hiding, moving, resizing and the window cursor.
 #include "kit/window.h"
 
 #include <gtest/gtest.h>
@@ -129,18 +129,6 @@ TEST(Window, PutCharWrapsToTheNextRowAndToTheTopWithoutScrolling) {
     EXPECT_EQ(Headless::text(2, 1, 3), "def");
     EXPECT_EQ(window_cursor_row(w), 0);
     EXPECT_EQ(window_cursor_col(w), 1);
-}
-
-TEST(Window, ScrollingOutputScrollsAtTheBottom) {
-    Headless h;
-    Window* w = window_open(0, 0, 4, 10, "log");  // 3 rows of 9
-    window_write_scrolling(w, "one\ntwo\nthree\nfour\r4");
-    EXPECT_EQ(Headless::text(1, 1, 5), "two  ");
-    EXPECT_EQ(Headless::text(2, 1, 5), "three");
-    EXPECT_EQ(Headless::text(3, 1, 5), "4our ");
-    window_write_scrolling(w, "\n123456789ab");
-    EXPECT_EQ(Headless::text(2, 1, 9), "123456789");
-    EXPECT_EQ(Headless::text(3, 1, 3), "ab ");
 }
 
 TEST(Window, ColourSetsBySlotAndMonochrome) {
