@@ -133,7 +133,7 @@ TEST(PtyHarness, ResizeReachesTheChildAsWindowChange) {
     PtyTerminal term;
     ASSERT_TRUE(term.start(shell(folder,
                                  "trap 'stty size > out; kill $!; exit 0' WINCH; "
-                                 "sleep 20 </dev/null >sleep.out 2>&1 & "
+                                 "sleep 20 <&- >sleep.out 2>&1 & "
                                  "printf ready; wait")))
         << term.error();
     ASSERT_TRUE(term.wait_for_text(0, 0, "ready", kWaitMs));

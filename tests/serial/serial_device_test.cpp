@@ -135,7 +135,9 @@ TEST_F(SerialDeviceTest, TheToolkitsOwnTerminalIsRefused) {
         if (child == 0) {
             setsid();
             const int slave = open(terminal.c_str(), O_RDWR | (controlling ? 0 : O_NOCTTY));
-            dup2(controlling ? slave : open("/dev/null", O_RDONLY), STDIN_FILENO);
+            int empty[2] = {-1, -1};  // a pipe with no writer: input that is no terminal
+            if (!controlling && pipe(empty) == 0) close(empty[1]);
+            dup2(controlling ? slave : empty[0], STDIN_FILENO);
             dup2(slave, STDOUT_FILENO);
             std::string why;
             auto refused = [&why](const std::string& path) {

@@ -678,7 +678,11 @@ TEST(Terminal, OpenRefusesWhatIsNotATerminal) {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         PtyChild child([&] {
-            if (!input_is_terminal) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+            int empty[2] = {-1, -1};  // a pipe with no writer: input that is no terminal
+            if (!input_is_terminal && pipe(empty) == 0) {
+                close(empty[1]);
+                dup2(empty[0], STDIN_FILENO);
+            }
             dup2(out[1], STDOUT_FILENO);
             return terminal_open() ? 1 : 0;
         });
