@@ -58,7 +58,7 @@ class ShowPace {
 // The checking window and what it shows: the listing so far and the
 // number of the line last checked.
 struct CheckingScreen {
-    kit::Window* window = nullptr;
+    kit::ScopedWindow window;
     std::optional<kit::ScrollingText> listing;
     uint16_t line_number = 0;  // 0: no line checked yet
 
@@ -73,19 +73,16 @@ struct CheckingScreen {
 // said over the checking window, which still shows the listing, and then
 // the window closed; or the window closed and then the message that there
 // were no errors.
-void show_summary(const CheckResult& result, kit::Window* window) {
-    if (result.status == CheckStatus::kListingTooLarge) {
+void show_summary(const CheckResult& result, kit::ScopedWindow& window) {
+    if (result.status == CheckStatus::kListingTooLarge)
         shell::show_message(kErrorTotalRow, shell::kCentred, " SYNTAX CHECKER ERROR ",
                             check_status_text(result.status));
-        kit::window_close(window);
-    } else if (result.errors != 0) {
+    else if (result.errors != 0)
         shell::show_message(kErrorTotalRow, shell::kCentred, " SYNTAX CHECKER ERROR ",
                             error_total_text(result.errors));
-        kit::window_close(window);
-    } else {
-        kit::window_close(window);
+    window.close();
+    if (result.status != CheckStatus::kListingTooLarge && result.errors == 0)
         tell(" SYNTAX CHECKER ", kNoErrorsText);
-    }
 }
 
 }  // namespace
@@ -96,7 +93,7 @@ FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTabl
     ShowPace pace;
     CheckProgress progress;
     progress.started = [&screen] {
-        screen.window = kit::window_open(3, 1, 17, 78, "Checking");
+        screen.window = kit::ScopedWindow(3, 1, 17, 78, "Checking");
         if (screen.window)
             screen.listing.emplace(kit::window_rows(screen.window),
                                    kit::window_cols(screen.window));
@@ -122,19 +119,15 @@ FileCheck check_file_shown(const std::string& name, int mode, basic::KeywordTabl
 int run_syntax_checker() {
     hardware::Availability availability;
     if (!hardware::available_or_refuse(hardware::Utility::SyntaxChecker, availability)) return 1;
-    kit::Window* window = kit::window_open(0, 0, 23, 79, "ORVANTEK Syntax Checker");
+    const kit::ScopedWindow window(0, 0, 23, 79, "ORVANTEK Syntax Checker");
     kit::window_clear(window);
     shell::key_definitions_box();
     kit::set_help_topic("SYNTAX");
     const std::string name = shell::ask_file_name();
-    if (name.empty()) {
-        kit::window_close(window);
-        return 0;
-    }
+    if (name.empty()) return 0;
     kit::window_clear(window);
     const int code = hardware::hardware_code();
     check_file_shown(name, checker_mode(code), keyword_table(code));
-    kit::window_close(window);
     return 0;
 }
 
