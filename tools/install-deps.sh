@@ -8,7 +8,7 @@
 #                          fuzzing and packaging need (`make test`, `make
 #                          fuzz`, `make deb`, CI)
 set -e
-# libpng, zlib, libchafa (with glib, which the graph also calls) and the
+# libpng, zlib, libchafa (with glib, whose headers chafa's include) and the
 # console fonts serve the profile graph; nlohmann-json3-dev writes the
 # command-line tools' JSON.
 run="cmake make g++ pkg-config libncurses-dev libpng-dev zlib1g-dev libchafa-dev"
