@@ -36,9 +36,7 @@ void Framebuffer::set_pixel(int x, int y, uint8_t colour) {
 
 void Framebuffer::set_background(uint8_t colour) {
     background_ = colour;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            set_pixel(x, y, colour);
+    std::fill(pixels_.begin(), pixels_.end(), colour);
 }
 
 // Bresenham's line, stepping along the longer axis; the style pattern
