@@ -30,7 +30,11 @@ std::vector<PositionSample> positions(std::span<const ProfilePoint> points,
     for (size_t i = 1; i < points.size(); ++i) {
         const TimeVelocity a = point_time_velocity(points[i - 1], plot, parameters);
         const TimeVelocity b = point_time_velocity(points[i], plot, parameters);
-        const int steps = std::max(1, int(std::ceil(std::fabs(points[i].x - points[i - 1].x))));
+        // The trapezoid rule is exact for a linear velocity, so the steps
+        // only place the curve's points: one a pixel column, and no more
+        // than the plot is wide for a segment that runs far beyond it.
+        const double columns = std::ceil(std::fabs(double(points[i].x) - points[i - 1].x));
+        const int steps = int(std::clamp(columns, 1.0, double(plot.right - plot.left + 1)));
         double t = a.time;
         double v = a.velocity;
         for (int step = 1; step <= steps; ++step) {

@@ -134,6 +134,22 @@ TEST_F(GraphFigureTest, ThePositionIsTheVelocityIntegratedOverTime) {
     EXPECT_TRUE(top_label);
 }
 
+TEST_F(GraphFigureTest, ASegmentFarBeyondThePlotCostsNoMoreThanThePlotIsWide) {
+    // From (L, B) at rest far to the right at the top: the velocity rises
+    // linearly, so the position at the end is the mean velocity times the time.
+    ProfileParameters axis;
+    const PlotRectangle plot = *plot_rectangle(640, 350);
+    PointList far;
+    for (ProfilePoint p :
+         {ProfilePoint{float(plot.left), float(plot.bottom)}, {30000.0f, float(plot.top)}})
+        append_point(far, p);
+    const Framebuffer screen(640, 350, graph_font(350));
+    const GraphFigure figure = graph_figure(PlotKind::Position, screen, plot, axis, far);
+    EXPECT_LE(figure.curve.size(), size_t(plot.right - plot.left + 2));
+    const TimeVelocity end = point_time_velocity(far.points[1], plot, axis);
+    EXPECT_NEAR(figure.high, end.velocity / 2.0f * end.time, 1e-3f * figure.high);
+}
+
 TEST_F(GraphFigureTest, ThePositionPngAndSvgDrawTheSameCurve) {
     const testing::ToolRun run = pictures("position");
     ASSERT_EQ(run.exit_code, 0) << run.err;
