@@ -13,9 +13,8 @@ set -u
 build=$(cd "$1" && pwd)
 seconds=$2
 corpora=$(cd "$(dirname "$0")" && pwd)/corpus
-# The files the targets write each run go to memory where it can be had.
-scratch_base=/tmp
-[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
+# The files the targets write each run go to the temporary folder.
+scratch_base=${TMPDIR:-/tmp}
 status=0
 found=0
 for target in "$build"/fuzz/*_fuzz; do

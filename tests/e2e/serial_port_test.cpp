@@ -49,6 +49,7 @@ class TolmarSerialStart : public TolmarSerial, public ::testing::WithParamInterf
 
 // The message comes at start-up, Enter takes it away, and the Main Menu runs.
 TEST_P(TolmarSerialStart, SaysWhatIsWrongAndCarriesOn) {
+    terminal_link_ = folder_.file("OWNTTY");
     launch({}, GetParam().prepare(folder_));
     expect_on_screen(GetParam().title);
     expect_on_screen(GetParam().text);
@@ -73,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 " SERIAL PORT ERROR ", "ttyNone: no such device"},
                       StartCase{"OwnTerminal",
-                                [](const ScratchFolder&) {
-                                    return std::vector<std::string>{"TOLMAR_COM1=/dev/tty"};
+                                [](const ScratchFolder& folder) {
+                                    return std::vector<std::string>{"TOLMAR_COM1=" +
+                                                                    folder.file("OWNTTY")};
                                 },
-                                " SERIAL PORT ERROR ",
-                                "COM1 /dev/tty: the toolkit's own terminal"}),
+                                " SERIAL PORT ERROR ", "OWNTTY: the toolkit's own terminal"}),
     CaseName());
 
 TEST_F(TolmarSerial, InitSerialPortSavesTheSettingsAndProgramsTheLine) {

@@ -118,11 +118,13 @@ TEST(SerialDeviceOpen, NamesWhyADeviceCannotBeUsed) {
     EXPECT_EQ(reason, "not a serial device");
 }
 
-// The toolkit's own terminal is refused under any name: in a child whose
-// controlling terminal, input and output are a fresh pseudo-terminal, and in
-// one without a controlling terminal whose output alone is one. Another
-// line is still taken. The child's exit code says which check failed.
+// The toolkit's own terminal is refused under any name (its own and links
+// the test makes to it): in a child whose controlling terminal, input and
+// output are a fresh pseudo-terminal, and in one without a controlling
+// terminal whose output alone is one. Another line is still taken. The
+// child's exit code says which check failed.
 TEST_F(SerialDeviceTest, TheToolkitsOwnTerminalIsRefused) {
+    ScratchFolder folder(ScratchFolder::kEmpty);
     for (const bool controlling : {true, false}) {
         SCOPED_TRACE(controlling ? "controlling terminal" : "output only");
         const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -130,6 +132,10 @@ TEST_F(SerialDeviceTest, TheToolkitsOwnTerminalIsRefused) {
         ASSERT_EQ(grantpt(master), 0);
         ASSERT_EQ(unlockpt(master), 0);
         const std::string terminal = ptsname(master);
+        const std::string link = folder.file(controlling ? "OWN" : "OUT");
+        const std::string link_to_link = link + "2";
+        ASSERT_EQ(symlink(terminal.c_str(), link.c_str()), 0);
+        ASSERT_EQ(symlink(link.c_str(), link_to_link.c_str()), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -144,8 +150,8 @@ TEST_F(SerialDeviceTest, TheToolkitsOwnTerminalIsRefused) {
                 return serial_device_open(path, why) == -1 && why == kOwnTerminalReason;
             };
             if (!refused(terminal)) _exit(1);
-            if (controlling && !refused("/dev/tty")) _exit(2);
-            if (!refused("/dev/stdout")) _exit(3);
+            if (!refused(link)) _exit(2);
+            if (!refused(link_to_link)) _exit(3);
             const int line = serial_device_open(peer.device_path(), why);
             if (line < 0) _exit(4);
             serial_device_close(line);

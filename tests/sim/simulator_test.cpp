@@ -293,7 +293,7 @@ std::string link_target(const std::string& path) {
 TEST(SimulatorLink, ReplacesAStaleLinkAndRemovesItOnSigterm) {
     ScratchFolder folder(ScratchFolder::kEmpty);
     const std::string link = folder.file("COM1");
-    std::filesystem::create_symlink("/dev/pts/nonexistent", link);
+    std::filesystem::create_symlink(folder.file("gone"), link);
     SimulatedController sim({"--kind", "tx", "--link", link});
     ASSERT_TRUE(sim.started()) << sim.error();
     EXPECT_EQ(link_target(link), sim.device_path());

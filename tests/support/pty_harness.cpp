@@ -165,6 +165,8 @@ bool PtyTerminal::start(const Launch& launch) {
         ptsname_r(master_, slave_name, sizeof slave_name) != 0) {
         return fail("pty set-up");
     }
+    if (!launch.terminal_link.empty() && symlink(slave_name, launch.terminal_link.c_str()) < 0)
+        return fail("terminal link");
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(cols_);

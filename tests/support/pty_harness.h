@@ -38,6 +38,9 @@ struct Launch {
     // Pixels of one cell, told to the program with the window size (0: not told).
     int cell_width = 0;
     int cell_height = 0;
+    // A symbolic link the harness makes to the program's terminal before it
+    // starts, so a test can name that terminal (empty: none).
+    std::string terminal_link;
 };
 
 // One screen cell as shown. Colours are palette indexes 0 to 255; kDefaultColour

@@ -33,6 +33,7 @@ class ToolkitTest : public ::testing::Test {
   protected:
     ScratchFolder folder_;
     PtyTerminal term_;
+    std::string terminal_link_;  // made to tolmar's terminal at launch, when named
 
     // Starts tolmar with the arguments and environment entries ("NAME=value")
     // in a terminal of the given size.
@@ -43,6 +44,7 @@ class ToolkitTest : public ::testing::Test {
         launch.env = std::move(env);
         launch.rows = rows;
         launch.cols = cols;
+        launch.terminal_link = terminal_link_;
         ASSERT_TRUE(term_.start(launch)) << term_.error();
     }
     // Starts tolmar with the arguments and waits for the Main Menu.
