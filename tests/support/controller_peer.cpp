@@ -1,25 +1,14 @@
-// The test controller's thread: poll the line and the stop pipe, echo, answer.
+// The test controller: echo, answer each line by the rule.
 #include "support/controller_peer.h"
 
 #include <poll.h>
-#include <unistd.h>
-
-#include <system_error>
 
 namespace tolmar::testing {
 
-ControllerPeer::ControllerPeer(SerialPeer& peer, Rule rule) : peer_(peer), rule_(std::move(rule)) {
-    if (pipe(stop_) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-    thread_ = std::thread([this] { serve(); });
-}
-
-ControllerPeer::~ControllerPeer() {
-    const char stop = 0;
-    [[maybe_unused]] const ssize_t written = write(stop_[1], &stop, 1);
-    thread_.join();
-    close(stop_[0]);
-    close(stop_[1]);
-}
+ControllerPeer::ControllerPeer(SerialPeer& peer, Rule rule)
+    : peer_(peer),
+      rule_(std::move(rule)),
+      thread_(peer, [this](std::string_view bytes) { return take(bytes); }) {}
 
 std::string ControllerPeer::received() const {
     std::lock_guard lock(mutex_);
@@ -44,50 +33,37 @@ void ControllerPeer::echo_only(Echoes echoes) {
     echoes_ = std::move(echoes);
 }
 
-void ControllerPeer::serve() {
-    std::string line;
-    for (;;) {
-        pollfd watched[2] = {{stop_[0], POLLIN, 0}, {peer_.controller_fd(), POLLIN, 0}};
-        if (poll(watched, 2, -1) < 0) continue;
-        if (watched[0].revents) return;
-        if (!(watched[1].revents & POLLIN)) {
-            if (watched[1].revents) return;
-            continue;
+bool ControllerPeer::take(std::string_view bytes) {
+    for (const char byte : bytes) {
+        bool echoed = true;
+        {
+            std::lock_guard lock(mutex_);
+            if (echoes_) echoed = echoes_(received_.size(), byte);
         }
-        char bytes[256];
-        const ssize_t count = read(peer_.controller_fd(), bytes, sizeof bytes);
-        if (count <= 0) return;
-        for (ssize_t i = 0; i < count; ++i) {
-            const char byte = bytes[i];
-            bool echoed = true;
-            {
-                std::lock_guard lock(mutex_);
-                if (echoes_) echoed = echoes_(received_.size(), byte);
-            }
-            Reply reply;
-            if (byte == '\r') {
-                if (echoed) reply = rule_(line);
-                line.clear();
-            } else if (byte == '\x03') {
-                line.clear();  // the interrupt abandons the line typed so far
-            } else {
-                line += byte;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                received_ += byte;
-                if (echoed) peer_.send(std::string(1, byte) + reply.first);
-            }
-            if (reply.then.empty() && !reply.hang_up) continue;
-            poll(nullptr, 0, reply.pause_ms);
-            if (!reply.then.empty()) send(reply.then);
-            if (reply.hang_up) {
-                std::lock_guard lock(mutex_);
-                peer_.hang_up();
-                return;
-            }
+        Reply reply;
+        if (byte == '\r') {
+            if (echoed) reply = rule_(line_);
+            line_.clear();
+        } else if (byte == '\x03') {
+            line_.clear();  // the interrupt abandons the line typed so far
+        } else {
+            line_ += byte;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            received_ += byte;
+            if (echoed) peer_.send(std::string(1, byte) + reply.first);
+        }
+        if (reply.then.empty() && !reply.hang_up) continue;
+        poll(nullptr, 0, reply.pause_ms);
+        if (!reply.then.empty()) send(reply.then);
+        if (reply.hang_up) {
+            std::lock_guard lock(mutex_);
+            peer_.hang_up();
+            return false;
         }
     }
+    return true;
 }
 
 }  // namespace tolmar::testing

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "support/peer_thread.h"
 #include "support/serial_peer.h"
 
 namespace tolmar::testing {
@@ -44,7 +44,6 @@ class ControllerPeer {
     using Echoes = std::function<bool(size_t index, char byte)>;
 
     ControllerPeer(SerialPeer& peer, Rule rule);
-    ~ControllerPeer();
     ControllerPeer(const ControllerPeer&) = delete;
     ControllerPeer& operator=(const ControllerPeer&) = delete;
 
@@ -62,15 +61,16 @@ class ControllerPeer {
     }
 
   private:
-    void serve();
+    // The thread's work on the bytes it read; false once it hung up.
+    bool take(std::string_view bytes);
 
     SerialPeer& peer_;
     Rule rule_;
     Echoes echoes_;
+    std::string line_;  // the bytes since the last CR, the thread's alone
     mutable std::mutex mutex_;
     std::string received_;
-    int stop_[2] = {-1, -1};  // a pipe that ends the thread
-    std::thread thread_;
+    PeerThread thread_;  // last: it starts once the rest is made, and stops first
 };
 
 }  // namespace tolmar::testing

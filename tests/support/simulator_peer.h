@@ -9,9 +9,9 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "sim/controller.h"
+#include "support/peer_thread.h"
 #include "support/serial_peer.h"
 
 namespace tolmar::testing {
@@ -19,7 +19,6 @@ namespace tolmar::testing {
 class SimulatorPeer {
   public:
     SimulatorPeer(SerialPeer& peer, sim::Kind kind);
-    ~SimulatorPeer();
     SimulatorPeer(const SimulatorPeer&) = delete;
     SimulatorPeer& operator=(const SimulatorPeer&) = delete;
 
@@ -27,14 +26,13 @@ class SimulatorPeer {
     std::string received() const;
 
   private:
-    void serve();
+    bool take(std::string_view bytes);  // the thread's work on the bytes it read
 
     SerialPeer& peer_;
     sim::Controller controller_;
     mutable std::mutex mutex_;
     std::string received_;
-    int stop_[2] = {-1, -1};  // a pipe that ends the thread
-    std::thread thread_;
+    PeerThread thread_;  // last: it starts once the rest is made, and stops first
 };
 
 }  // namespace tolmar::testing
