@@ -124,11 +124,7 @@ GraphFigure graph_figure(PlotKind kind, const graphics::Framebuffer& screen,
 
 void draw_figure(graphics::Framebuffer& screen, const GraphFigure& figure) {
     screen.set_background(graphics::kBlue);
-    for (const GraphLine& line : figure.lines) {
-        screen.set_line_style(line.dashed ? 0xCCCC : graphics::kSolidLine);
-        screen.line(line.x1, line.y1, line.x2, line.y2, kBrightWhite);
-    }
-    screen.set_line_style(graphics::kSolidLine);
+    draw_graph_lines(screen, figure.lines);
     for (const GraphText& text : figure.texts)
         screen.text(text.row, text.col, text.text, kBrightWhite);
     for (size_t i = 1; i < figure.curve.size(); ++i)

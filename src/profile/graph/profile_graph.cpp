@@ -129,12 +129,12 @@ void ProfileGraph::put_text(int row, int col, std::string_view text) {
     text_.put(row, col, text);
 }
 
-void ProfileGraph::draw_lines(const std::vector<GraphLine>& lines) {
+void draw_graph_lines(graphics::Framebuffer& screen, const std::vector<GraphLine>& lines) {
     for (const GraphLine& line : lines) {
-        screen_.set_line_style(line.dashed ? kZeroLineDashes : graphics::kSolidLine);
-        screen_.line(line.x1, line.y1, line.x2, line.y2, kBrightWhite);
+        screen.set_line_style(line.dashed ? kZeroLineDashes : graphics::kSolidLine);
+        screen.line(line.x1, line.y1, line.x2, line.y2, kBrightWhite);
     }
-    screen_.set_line_style(graphics::kSolidLine);
+    screen.set_line_style(graphics::kSolidLine);
 }
 
 void ProfileGraph::draw_texts(const std::vector<GraphText>& texts) {
@@ -145,13 +145,13 @@ void ProfileGraph::draw_texts(const std::vector<GraphText>& texts) {
 void ProfileGraph::draw_frame(int available_bytes) {
     screen_.set_background(kBlue);
     screen_.rectangle(plot_.left, plot_.top, plot_.right, plot_.bottom, kBrightWhite);
-    draw_lines(grid_lines(plot_));
+    draw_graph_lines(screen_, grid_lines(plot_));
     draw_texts(frame_texts(screen_.text_rows(), screen_.text_cols(), available_bytes));
 }
 
 void ProfileGraph::draw_grid(const ProfileParameters& parameters) {
-    draw_lines(grid_lines(plot_));
-    draw_lines(zero_line(parameters.min_velocity, parameters.max_velocity, plot_));
+    draw_graph_lines(screen_, grid_lines(plot_));
+    draw_graph_lines(screen_, zero_line(parameters.min_velocity, parameters.max_velocity, plot_));
 }
 
 void ProfileGraph::draw_axis_labels(const ProfileParameters& parameters) {

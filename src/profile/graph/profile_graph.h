@@ -56,6 +56,9 @@ std::vector<GraphText> axis_labels(float low, float high, float start, float tot
                                    const PlotRectangle& plot, const GraphLayout& layout);
 // The dashed zero line from L - 10 to R + 10 of such an axis, when low is not 0.
 std::vector<GraphLine> zero_line(float low, float high, const PlotRectangle& plot);
+// Draws the lines in the brightest colour, the dashed ones two pixels on,
+// two off; the screen's line style is solid afterwards.
+void draw_graph_lines(graphics::Framebuffer& screen, const std::vector<GraphLine>& lines);
 
 class ProfileGraph {
   public:
@@ -105,7 +108,6 @@ class ProfileGraph {
     graphics::SavedRect sprite_;
     graphics::SavedRect under_cursor_;
     bool cursor_shown_ = false;
-    void draw_lines(const std::vector<GraphLine>& lines);
     void draw_texts(const std::vector<GraphText>& texts);
     // Text on the screen, kept in the text grid too.
     void put_text(int row, int col, std::string_view text);
